@@ -1,0 +1,107 @@
+// Loading a full-size run through the Load callback, headlessly: a 32,000-line file of four
+// columns (time, channel A, channel B, temperature) read, checked and resampled by spline onto
+// a 32,000-sample grid, then reported to the stage tracker (automatic analysis off).
+
+#include "app/startup.h"
+#include "data/data_store.h"
+#include "import/run_loader.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace quelt;
+namespace MP = ui::MainPanel;
+namespace fs = std::filesystem;
+
+// Amplification-like curves with a little ripple, and a temperature ramp to a plateau; the time
+// column in units of 0.95 s advancing by about one integration period a line.
+fs::path writeRun() {
+  const fs::path path = fs::temp_directory_path() / "quelt-import-bench-run.csv";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "time,A,B,temp\n";
+  char line[128];
+  for (int i = 0; i < data::kCapacity; ++i) {
+    const double t = i * 0.5 / 0.95 + 0.01 * std::sin(i);
+    const double minutes = t * 0.95 / 60;
+    const double a = 1000 + 50000 / (1 + std::exp(-(minutes - 60) / 8)) + 20 * std::sin(i * 0.3);
+    const double b = 1200 + 40000 / (1 + std::exp(-(minutes - 90) / 9)) + 20 * std::cos(i * 0.2);
+    const double temp = std::fmin(65.0, 25 + minutes * 4);
+    std::snprintf(line, sizeof line, "%.6f,%.3f,%.3f,%.2f\n", t, a, b, temp);
+    out << line;
+  }
+  return path;
+}
+
+class Program {
+public:
+  Program() : dialogs_(std::make_shared<ui::ScriptedDialogs>()) {
+    app::startUp(dialogs_); // the first reader profile: both channels and temperature
+  }
+  ~Program() {
+    app::shutDown();
+    app::resetProgramState();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  int load(const fs::path& path) {
+    dialogs_->clear();
+    dialogs_->answer(path.string());
+    return importing::Load(0, MP::Load, ui::Event::Commit, nullptr, 0, 0);
+  }
+
+private:
+  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+};
+
+void report(benchmark::State& state, int result) {
+  if (result != 0 || data::QUELTdata.count < data::kCapacity - 1)
+    state.SkipWithError("load failed");
+  state.SetItemsProcessed(state.iterations() * data::kCapacity);
+}
+
+// The whole callback, the plot refresh of the stage tracker included.
+void BM_LoadRun(benchmark::State& state) {
+  const fs::path run = writeRun();
+  Program program;
+  int result = 0;
+  for (auto _ : state) {
+    result = program.load(run);
+    benchmark::DoNotOptimize(data::QUELTdata.at(1, 100));
+  }
+  report(state, result);
+  fs::remove(run);
+}
+
+// Reading and resampling alone: the plot refresh is taken out of the stage tracker's hands.
+void BM_LoadRunWithoutPlots(benchmark::State& state) {
+  const fs::path run = writeRun();
+  Program program;
+  ui::panel(ui::mainpanel).control(MP::PlotLeft).callback = nullptr;
+  int result = 0;
+  for (auto _ : state) {
+    result = program.load(run);
+    benchmark::DoNotOptimize(data::QUELTdata.at(1, 100));
+  }
+  report(state, result);
+  fs::remove(run);
+}
+
+BENCHMARK(BM_LoadRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRunWithoutPlots)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

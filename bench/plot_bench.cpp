@@ -1,0 +1,74 @@
+// One full redraw of both graphs (PlotData) with every series of every block enabled: the top
+// graph shows the raw or cropped run with the filtered run over it, the bottom graph the
+// decimated run with the cropped run over it, so four layers of eight series are drawn.
+
+#include "data/data_store.h"
+#include "plot/data_plots.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace quelt;
+namespace MP = ui::MainPanel;
+
+// Amplification-like curves: a sigmoid in fluorescence, a ramp to a plateau in temperature.
+void fillBlock(data::ChannelBlock& block, int count, double scale) {
+  block.valid = 1;
+  block.count = count;
+  for (int i = 0; i < count; ++i) {
+    const double minutes = i * 2.0 / 60;
+    block.at(0, i) = minutes;
+    for (int k = 0; k < 4; ++k) {
+      block.at(k + 1, i) = scale * (1000 + 50000 / (1 + std::exp(-(minutes - 20 - 5 * k) / 3)));
+      block.at(k + 5, i) = std::fmin(65.0, 25 + minutes * 4);
+    }
+  }
+}
+
+void prepare(int count, int plotLeft) {
+  data::resetDataStore();
+  ui::discardAllPanels();
+  ui::mainpanel = ui::loadPanel(ui::buildMainPanel());
+  data::hasData.fill(1);
+  data::intTime = 2.0;
+  double scale = 1;
+  for (data::ChannelBlock* b :
+       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
+        &data::diffData, &data::normData, &data::compData})
+    fillBlock(*b, count, scale *= 0.9);
+  for (int row = 1; row <= 4; ++row)
+    ui::setCellValue(ui::mainpanel, MP::CroppingTable, 1, row, 10.0 * row);
+  ui::setInt(ui::mainpanel, MP::PlotLeft, plotLeft);
+  ui::setInt(ui::mainpanel, MP::FilterComparison, 1);
+  ui::setInt(ui::mainpanel, MP::PlotRight, 0);
+  ui::setInt(ui::mainpanel, MP::DecimComparison, 1);
+}
+
+void BM_PlotDataRedraw(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  prepare(count, static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    plot::PlotData(0, 0, ui::Event::Commit, nullptr, 0, 0);
+    benchmark::DoNotOptimize(data::decimData.plotHandles);
+  }
+  state.SetItemsProcessed(state.iterations() * 32 * count); // points drawn
+  ui::discardAllPanels();
+}
+
+BENCHMARK(BM_PlotDataRedraw)
+    ->ArgNames({"samples", "PlotLeft"})
+    ->Args({data::kCapacity, 0})
+    ->Args({data::kCapacity, 1})
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/panel.h"
+
+namespace quelt::app {
+
+// Binds every control of the main panel to the callback its description names, and the menu bar
+// to Menu. Throws std::logic_error for a name no module provides.
+void bindCallbacks(ui::Panel& mainPanel);
+
+} // namespace quelt::app

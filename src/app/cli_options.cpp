@@ -1,0 +1,147 @@
+#include "app/cli_options.h"
+
+#include <set>
+
+namespace quelt::app {
+
+const char* const kHelpText = R"(Usage:
+  quelt-analysis                       start the window
+  quelt-analysis analyze [options] RUN.csv...
+  quelt-analysis calibrate [options] SEQUENCE.cal
+  quelt-analysis settings [options] --save OUT.ini
+  quelt-analysis --help | --version
+
+Every command starts exactly as the window does ("default.ini" in the working directory is read),
+then applies --settings and --set, and runs the same callbacks as the buttons.
+
+Commands:
+  analyze      load each run as the Load button does, with automatic analysis on, so every stage
+               runs through to the TTP search; then estimate the concentration from the ratio
+  calibrate    run the calibration sequence file as Auto Cal does and fit the model
+  settings     write the settings file that Settings > Save would write
+
+Options:
+  --settings FILE.ini   load a settings file as Settings > Load does (an unreadable or incompatible
+                        file is a usage error)
+  --set NAME=VALUE      set the control NAME (its constant name, e.g. FilterOrder, SearchType,
+                        Columns) as a settings load does; repeatable, applied in order after
+                        --settings. Rings take the item's value; tables cannot be set this way.
+  --negative NEG.csv    the separate negative-control file, chosen as the LoadNeg button chooses it
+                        (analyze, calibrate)
+  --export DIR          analyze: export every stage block of each run into DIR/<run name>/
+  --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
+  --save OUT.ini        settings: the file to write
+  --json                one JSON object per line instead of a table
+  --help                this text
+  --version             the program's name and version
+
+Exit status: 0 when every run loaded (calibrate: the model was fitted), 1 when any did not,
+2 for a usage error.
+
+Examples:
+  quelt-analysis analyze --json examples/mq741_run.csv
+  quelt-analysis analyze --set SearchType=2 --set SearchVal=1.5 run1.csv run2.csv
+  quelt-analysis analyze --settings examples/settings/easyq.ini examples/easyq_run.csv
+  quelt-analysis analyze --set Columns='950,4|4:1,2,4,1,3,4,1,2,4,1,3,4' \
+      --negative neg.csv run.csv
+  quelt-analysis calibrate --save-settings calibrated.ini examples/dilution/dilution.cal
+  quelt-analysis settings --set FilterOrder=8 --save mine.ini
+)";
+
+namespace {
+
+bool takesValue(const std::string& option) {
+  static const std::set<std::string> withValue{"--settings", "--negative", "--set", "--export",
+                                               "--save-settings", "--save"};
+  return withValue.count(option) != 0;
+}
+
+// Which options each command accepts.
+bool allowed(const std::string& command, const std::string& option) {
+  if (option == "--settings" || option == "--set") return true;
+  if (command == "analyze")
+    return option == "--negative" || option == "--export" || option == "--json";
+  if (command == "calibrate")
+    return option == "--negative" || option == "--save-settings" || option == "--json";
+  if (command == "settings") return option == "--save";
+  return false;
+}
+
+} // namespace
+
+std::variant<CommandLineOptions, UsageError>
+parseCommandLine(const std::vector<std::string>& args) {
+  CommandLineOptions options;
+  if (args.empty()) return UsageError{"no command given"};
+  const std::string& first = args.front();
+  if (first == "--help" || first == "-h" || first == "help") {
+    options.command = "help";
+    return options;
+  }
+  if (first == "--version") {
+    options.command = "version";
+    return options;
+  }
+  if (first != "analyze" && first != "calibrate" && first != "settings")
+    return UsageError{"unknown command '" + first + "'"};
+  options.command = first;
+
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+      const auto equals = arg.find('=');
+      if (equals != std::string::npos && takesValue(arg.substr(0, equals))) {
+        value = arg.substr(equals + 1);
+        arg = arg.substr(0, equals);
+        inlineValue = true;
+      }
+      if (arg == "--help") {
+        options.command = "help";
+        return options;
+      }
+      if (!takesValue(arg) && arg != "--json") return UsageError{"unknown option '" + arg + "'"};
+      if (!allowed(options.command, arg))
+        return UsageError{"option '" + arg + "' does not go with '" + options.command + "'"};
+      if (arg == "--json") {
+        options.json = true;
+        continue;
+      }
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) return UsageError{"option '" + arg + "' needs a value"};
+        value = args[++i];
+      }
+      if (arg == "--set") {
+        const auto separator = value.find('=');
+        if (separator == std::string::npos || separator == 0)
+          return UsageError{"--set takes NAME=VALUE, not '" + value + "'"};
+        options.sets.emplace_back(value.substr(0, separator), value.substr(separator + 1));
+      } else if (value.empty()) {
+        return UsageError{"option '" + arg + "' needs a value"};
+      } else if (arg == "--settings") {
+        options.settingsFile = value;
+      } else if (arg == "--negative") {
+        options.negativeFile = value;
+      } else if (arg == "--export") {
+        options.exportDir = value;
+      } else {
+        options.saveSettings = value; // --save-settings or --save
+      }
+      continue;
+    }
+    options.files.push_back(arg);
+  }
+
+  if (options.command == "analyze" && options.files.empty())
+    return UsageError{"analyze needs at least one run file"};
+  if (options.command == "calibrate" && options.files.size() != 1)
+    return UsageError{"calibrate needs exactly one sequence file"};
+  if (options.command == "settings") {
+    if (!options.files.empty()) return UsageError{"settings takes no file arguments"};
+    if (options.saveSettings.empty()) return UsageError{"settings needs --save OUT.ini"};
+  }
+  return options;
+}
+
+} // namespace quelt::app

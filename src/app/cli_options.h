@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quelt::app {
+
+struct CommandLineOptions {
+  std::string command; // "analyze", "calibrate", "settings", "help", "version"
+  std::string settingsFile;
+  std::string negativeFile;
+  std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
+  std::string exportDir;
+  std::string saveSettings; // calibrate --save-settings, settings --save
+  bool json = false;
+  std::vector<std::string> files; // runs (analyze) or the sequence (calibrate)
+};
+
+struct UsageError {
+  std::string reason;
+};
+
+// Parses the arguments after the program name. Options may stand before or after the files.
+std::variant<CommandLineOptions, UsageError> parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kHelpText;
+
+} // namespace quelt::app

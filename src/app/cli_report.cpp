@@ -1,0 +1,112 @@
+#include "app/cli_report.h"
+
+#include "app/json_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+
+namespace quelt::app {
+
+namespace {
+
+std::string messagesJson(const std::vector<ui::ScriptedDialogs::Message>& messages) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i) out += ", ";
+    out += "{\"title\": " + jsonString(messages[i].title) +
+           ", \"text\": " + jsonString(messages[i].text) + "}";
+  }
+  return out + "]";
+}
+
+std::string boolean(bool value) { return value ? "true" : "false"; }
+
+std::string optionalNumber(bool present, double value) {
+  return present ? jsonNumber(value) : "null";
+}
+
+enum class Style { Fixed, Exponent, General };
+
+// A number for people, or "-" when there is none.
+std::string readable(bool present, double value, Style style, int precision) {
+  if (!present || !std::isfinite(value)) return "-";
+  char buffer[64];
+  switch (style) {
+  case Style::Fixed:
+    std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
+    break;
+  case Style::Exponent:
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+    break;
+  case Style::General:
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    break;
+  }
+  return buffer;
+}
+
+} // namespace
+
+std::string runJson(const RunResult& r) {
+  const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
+  std::ostringstream out;
+  out << "{\"file\": " << jsonString(r.file) << ", \"ok\": " << boolean(r.ok)
+      << ", \"samples\": " << r.samples << ", \"ttp_a\": " << optionalNumber(r.foundA, r.ttpA)
+      << ", \"ttp_b\": " << optionalNumber(r.foundB, r.ttpB)
+      << ", \"found_a\": " << boolean(r.foundA) << ", \"found_b\": " << boolean(r.foundB)
+      << ", \"ratio\": " << optionalNumber(r.foundA && r.foundB, r.ratio)
+      << ", \"found_ratio\": " << boolean(r.foundRatio)
+      << ", \"concentration\": " << optionalNumber(concentrationKnown, r.concentration)
+      << ", \"messages\": " << messagesJson(r.messages) << "}";
+  return out.str();
+}
+
+std::string calibrationJson(const CalibrationResult& c) {
+  std::ostringstream out;
+  out << "{\"sequence\": " << jsonString(c.sequence) << ", \"table\": [";
+  for (std::size_t i = 0; i < c.table.size(); ++i)
+    out << (i ? ", " : "") << "[" << jsonNumber(c.table[i].first) << ", "
+        << jsonNumber(c.table[i].second) << "]";
+  out << "], \"gain\": " << jsonNumber(c.gain) << ", \"offset\": " << jsonNumber(c.offset)
+      << ", \"r2\": " << jsonNumber(c.r2) << ", \"ok\": " << boolean(c.ok)
+      << ", \"messages\": " << messagesJson(c.messages) << "}";
+  return out.str();
+}
+
+void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std::ostream& err) {
+  std::size_t width = 4;
+  for (const RunResult& r : results) width = std::max(width, r.file.size());
+  out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << "  "
+      << std::setw(6) << "loaded" << std::setw(9) << "samples" << std::setw(11) << "TTP A"
+      << std::setw(11) << "TTP B" << std::setw(9) << "ratio" << std::setw(15) << "concentration"
+      << '\n';
+  for (const RunResult& r : results) {
+    const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
+    out << std::left << std::setw(static_cast<int>(width)) << r.file << std::right << "  "
+        << std::setw(6) << (r.ok ? "yes" : "no") << std::setw(9) << r.samples << std::setw(11)
+        << readable(r.foundA, r.ttpA, Style::Fixed, 2) << std::setw(11)
+        << readable(r.foundB, r.ttpB, Style::Fixed, 2) << std::setw(9)
+        << readable(r.foundA && r.foundB, r.ratio, Style::Fixed, 3) << std::setw(15)
+        << readable(concentrationKnown, r.concentration, Style::Exponent, 3) << '\n';
+    for (const auto& m : r.messages) err << r.file << ": " << m.title << ": " << m.text << '\n';
+  }
+  out << "TTP in minutes; '-' where the search found nothing.\n";
+}
+
+void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostream& err) {
+  out << "sequence: " << c.sequence << '\n';
+  out << std::setw(4) << "row" << std::setw(16) << "concentration" << std::setw(12) << "TTP ratio"
+      << '\n';
+  for (std::size_t i = 0; i < c.table.size(); ++i)
+    out << std::setw(4) << i + 1 << std::setw(16) << readable(true, c.table[i].first, Style::General, 4)
+        << std::setw(12) << readable(true, c.table[i].second, Style::Fixed, 4) << '\n';
+  out << "model: ratio = " << readable(true, c.gain, Style::General, 6) << " * ln(x) + "
+      << readable(true, c.offset, Style::General, 6) << ",  R^2 = " << readable(true, c.r2, Style::Fixed, 6)
+      << (c.ok ? "" : "  (not fitted)") << '\n';
+  for (const auto& m : c.messages) err << m.title << ": " << m.text << '\n';
+}
+
+} // namespace quelt::app

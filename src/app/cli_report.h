@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quelt::app {
+
+// What one analysed run gave, as the command line reports it.
+struct RunResult {
+  std::string file;
+  bool ok = false;
+  int samples = 0;
+  double ttpA = 0, ttpB = 0, ratio = 0, concentration = 0;
+  bool foundA = false, foundB = false, foundRatio = false;
+  std::vector<ui::ScriptedDialogs::Message> messages;
+};
+
+struct CalibrationResult {
+  std::string sequence;
+  std::vector<std::pair<double, double>> table; // (concentration, ratio) of the six rows
+  double gain = 0, offset = 0, r2 = 0;
+  bool ok = false;
+  std::vector<ui::ScriptedDialogs::Message> messages;
+};
+
+std::string runJson(const RunResult& r);
+std::string calibrationJson(const CalibrationResult& c);
+
+// For people: an aligned table on `out`, each run's messages on `err`.
+void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std::ostream& err);
+void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostream& err);
+
+} // namespace quelt::app

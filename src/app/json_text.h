@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelt::app {
+
+// A JSON string literal, quotes included.
+std::string jsonString(std::string_view text);
+// A number with 17 significant digits; null when it is not finite.
+std::string jsonNumber(double value);
+
+} // namespace quelt::app

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quelt::app {
+
+// 0 = Beginner, 1 = Intermediate, 2 = Advanced. Other values come only from settings files and
+// are used unchanged.
+extern int viewMode;
+// 1 while start-up asks the settings loader to read "default.ini" without a dialog.
+extern int loadDefaultSettings;
+
+} // namespace quelt::app

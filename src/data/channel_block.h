@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace quelt::data {
+
+// Samples per series and lines per input file: every "too much data" limit is this capacity.
+inline constexpr int kCapacity = 32000;
+inline constexpr int kRows = 9;   // row 0: time in minutes; rows 1..8: the eight series
+inline constexpr int kSeries = 8; // A, B, NA, NB fluorescence, then their temperatures
+
+// One stage's data: nine rows of samples followed by the trailer (valid flag, sample count,
+// plot handles). Blocks are copied and wiped whole, trailer included.
+struct ChannelBlock {
+  std::array<std::array<double, kCapacity>, kRows> rows;
+  std::int32_t valid;
+  std::int32_t count;
+  std::array<std::int32_t, kSeries> plotHandles;
+
+  std::span<double> row(int r) { return rows[static_cast<std::size_t>(r)]; }
+  std::span<const double> row(int r) const { return rows[static_cast<std::size_t>(r)]; }
+  // Series k (0..7) lives in row k + 1.
+  std::span<double> series(int k) { return row(k + 1); }
+  std::span<const double> series(int k) const { return row(k + 1); }
+  std::span<double> time() { return row(0); }
+  std::span<const double> time() const { return row(0); }
+  double& at(int r, int i) {
+    return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
+  }
+  double at(int r, int i) const {
+    return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
+  }
+};
+
+// Everything zero: data, valid flag, sample count and plot handles.
+void wipe(ChannelBlock& block);
+// The whole block, trailer included.
+void copy(const ChannelBlock& from, ChannelBlock& to);
+
+} // namespace quelt::data

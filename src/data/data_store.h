@@ -1,0 +1,66 @@
+#pragma once
+
+// The process-wide channel data store: one block per stage, the raw column array the reader
+// fills, the column map, the timing values and the paths of the loaded files. Fixed in size
+// and allocated once for the whole run; no stage allocates storage for its result.
+
+#include "data/channel_block.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quelt::data {
+
+inline constexpr int kRawColumns = 24;
+inline constexpr int kMapEntries = 12;
+
+// Channels and the entries of the column map.
+namespace Channel {
+inline constexpr int A = 0, B = 1, NA = 2, NB = 3;
+} // namespace Channel
+// dataLoc / hasData entries: fluorescence 0..3, temperature 4..7, time 8..11 (channel c at c).
+inline constexpr int kValueEntry = 0;
+inline constexpr int kTempEntry = 4;
+inline constexpr int kTimeEntry = 8;
+
+struct RawColumns {
+  std::array<std::array<double, kCapacity>, kRawColumns> columns;
+  std::int32_t runLines;
+  std::int32_t negativeLines;
+
+  double& at(int column, int line) {
+    return columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(line)];
+  }
+  double at(int column, int line) const {
+    return columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(line)];
+  }
+};
+
+// The stage blocks (the names the program uses), the all-zero block and the export scratch.
+extern ChannelBlock& nullData;
+extern ChannelBlock& QUELTdata;
+extern ChannelBlock& filteredData;
+extern ChannelBlock& croppedData;
+extern ChannelBlock& decimData;
+extern ChannelBlock& diffData;
+extern ChannelBlock& normData;
+extern ChannelBlock& compData;
+extern ChannelBlock& myData;
+extern RawColumns& colData;
+
+extern std::array<std::int32_t, kMapEntries> dataLoc;
+extern std::array<std::int32_t, kMapEntries> hasData;
+extern std::int32_t cols;
+extern std::int32_t negCols;
+extern double intTime;  // seconds between grid samples
+extern double timeBase; // seconds per time unit of the input files
+
+extern std::string QUELTfilename;
+extern std::string NEGfilename;
+
+// Brings the whole store back to program start: every array, flag, count, path and timing value
+// zero or empty.
+void resetDataStore();
+
+} // namespace quelt::data

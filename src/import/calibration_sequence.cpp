@@ -1,0 +1,151 @@
+#include "import/calibration_sequence.h"
+
+#include "data/data_store.h"
+#include "import/run_loader.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace quelt::importing {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace MP = ui::MainPanel;
+
+constexpr int kMaxRuns = 6;
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view skipBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front()))
+    s.remove_prefix(1);
+  return s;
+}
+
+// Reads one line, keeping at most kSequenceLineLength characters of it. False at the end.
+bool readLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < kSequenceLineLength) line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+// The run's path: the sequence file's folder and the name, always joined, with one separator.
+std::string runPath(const fs::path& folder, const std::string& name) {
+  std::string joined = folder.string();
+  if (!joined.empty() && joined.back() != fs::path::preferred_separator)
+    joined += static_cast<char>(fs::path::preferred_separator);
+  return joined + name;
+}
+
+fs::path absoluteOrAsGiven(const std::string& chosen) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(chosen, error);
+  return error ? fs::path(chosen) : absolute;
+}
+
+void clearCalibrationTable() {
+  for (int row = 1; row <= kMaxRuns; ++row)
+    for (int column = 1; column <= 2; ++column)
+      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, 0.0);
+}
+
+// The ratio of the run just searched, or 0.0 when the search did not find both channels (or
+// the ratio is not a number the model could use).
+double searchedRatio() {
+  if (ui::textBgColor(ui::mainpanel, MP::TTPratio) != ui::Color::Green) return 0.0;
+  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  return std::isfinite(ratio) ? ratio : 0.0;
+}
+
+// Loads, analyses and searches each listed run, one table row per run, up to six.
+void runSequence(std::istream& in, const fs::path& folder) {
+  std::string line;
+  int runs = 0;
+  while (runs < kMaxRuns && readLine(in, line)) {
+    const auto entry = ParseSequenceLine(line);
+    if (!entry) continue;
+    data::QUELTfilename = runPath(folder, entry->runName);
+    // With AutoAnalysis on the load returns only after the search has run.
+    if (Load(0, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0) != 0) break;
+    ++runs;
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, runs, entry->concentration);
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, runs, searchedRatio());
+  }
+}
+
+} // namespace
+
+std::optional<SequenceEntry> ParseSequenceLine(std::string_view line) {
+  // Text after a NUL byte is not part of the line, as for any text line.
+  line = line.substr(0, line.find('\0'));
+  std::string_view rest = skipBlanks(line);
+  if (!rest.empty() && rest.front() == '+') {
+    rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '-') return std::nullopt; // one sign only
+  }
+
+  SequenceEntry entry;
+  const auto [end, error] =
+      std::from_chars(rest.data(), rest.data() + rest.size(), entry.concentration);
+  if (error != std::errc() || !std::isfinite(entry.concentration)) return std::nullopt;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  if (rest.empty() || rest.front() != ',') return std::nullopt;
+
+  rest = skipBlanks(rest.substr(1));
+  std::size_t length = 0;
+  while (length < rest.size() && !isBlank(rest[length]))
+    ++length;
+  if (length == 0) return std::nullopt;
+  entry.runName = std::string(rest.substr(0, length));
+  return entry;
+}
+
+int AutoCal(int, int, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  const auto chosen = ui::dialogs().openFile("Load calibration sequence", "*.cal");
+  if (!chosen) return 0;
+
+  const fs::path sequence = absoluteOrAsGiven(*chosen);
+  // Only a regular file is read: a folder, a pipe or a device counts as a file that cannot be
+  // opened, so that nothing waits on a pipe or reads an endless device.
+  std::error_code error;
+  std::ifstream in;
+  if (fs::is_regular_file(sequence, error)) in.open(sequence, std::ios::binary);
+  if (!in.is_open()) {
+    ui::messagePopup("Error", "File error");
+    return -1;
+  }
+
+  ui::displayPanel(ui::waitpanel);
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  ui::setString(ui::mainpanel, MP::CalFilename, sequence.filename().string());
+  clearCalibrationTable();
+
+  runSequence(in, sequence.parent_path());
+  in.close();
+
+  ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
+  ui::callControlCallback(MP::Model, MP::Model, ui::Event::Commit);
+  ui::hidePanel(ui::waitpanel);
+  return 0;
+}
+
+} // namespace quelt::importing

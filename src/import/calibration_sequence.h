@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelt::importing {
+
+// Builds the calibration table from a sequence file of runs of known concentration, then fits.
+int AutoCal(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+// One line of a calibration sequence file: a concentration, a comma and the run file's name.
+struct SequenceEntry {
+  double concentration = 0;
+  std::string runName;
+};
+
+// Longest line read from a sequence file; the rest of a longer line is cut.
+inline constexpr std::size_t kSequenceLineLength = 255;
+
+// The entry of a line: a finite number, a comma right after it, then one word (up to the next
+// blank). Nothing when either is missing.
+std::optional<SequenceEntry> ParseSequenceLine(std::string_view line);
+
+} // namespace quelt::importing

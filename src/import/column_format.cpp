@@ -1,0 +1,225 @@
+#include "import/column_format.h"
+
+#include "data/data_store.h"
+#include "import/column_format_text.h"
+#include "pipeline/stage_tracker.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quelt::importing {
+
+namespace {
+
+using namespace quelt::data;
+namespace ui = quelt::ui;
+namespace MP = quelt::ui::MainPanel;
+
+constexpr int kCustomItem = 0;
+constexpr int kAddToListItem = 1;
+constexpr int kFirstProfileItem = 2;
+constexpr int kDescriptionLength = 49;
+constexpr int kChannels = 4;
+
+// The dataLoc entry fed by each location of the text, in the text's order.
+constexpr std::array<int, kLocations> kEntryOfLocation{8, 0, 4, 9, 1, 5, 10, 2, 6, 11, 3, 7};
+// The entries that name columns of a separate negative file: NA and NB.
+constexpr std::array<int, 6> kNegativeEntries{2, 3, 6, 7, 10, 11};
+
+int valueEntry(int c) {
+  return kValueEntry + c;
+}
+int tempEntry(int c) {
+  return kTempEntry + c;
+}
+int timeEntry(int c) {
+  return kTimeEntry + c;
+}
+std::int32_t& flag(int entry) {
+  return hasData[static_cast<std::size_t>(entry)];
+}
+std::int32_t& location(int entry) {
+  return dataLoc[static_cast<std::size_t>(entry)];
+}
+
+void selectProfileMatching(const std::string& format) {
+  const int index = ui::ringIndexOfValue(ui::mainpanel, MP::ParserDefaults, format);
+  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, index >= 0 ? index : kCustomItem);
+}
+
+// Adds the text in Columns to the ring under a description the user gives. Cancelling the prompt
+// adds nothing and puts the ring back on the item that matches Columns.
+void addToTemporaryList() {
+  const std::string format = ui::getString(ui::mainpanel, MP::Columns);
+  std::optional<std::string> description = ui::dialogs().prompt(
+      "Prompt", "Enter a short description for this column format:", kDescriptionLength);
+  if (!description) {
+    selectProfileMatching(format);
+    return;
+  }
+  if (description->size() > kDescriptionLength) description->resize(kDescriptionLength);
+  ui::appendRingItem(ui::mainpanel, MP::ParserDefaults, *description, format);
+  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults,
+                   ui::ringItemCount(ui::mainpanel, MP::ParserDefaults) - 1);
+}
+
+void readIntegrationTime() {
+  intTime = ui::getDouble(ui::mainpanel, MP::IntTime) / 1000.0;
+  ui::setMinimum(ui::mainpanel, MP::FilterFreq, 2.0 * intTime + 1.0);
+  ui::setMinimum(ui::mainpanel, MP::DecimationRes, intTime);
+}
+
+// What the text gives goes into the globals; what it does not reach keeps its value, apart from
+// the locations, which start from 0.
+void applyColumnFormat(const ColumnFormatText& format) {
+  dataLoc.fill(0);
+  if (format.timeScale) timeBase = *format.timeScale;
+  if (format.columns) cols = *format.columns;
+  if (format.negativeColumns) negCols = *format.negativeColumns;
+  for (int l = 0; l < format.locationCount; ++l)
+    location(kEntryOfLocation[static_cast<std::size_t>(l)]) =
+        format.locations[static_cast<std::size_t>(l)];
+}
+
+const char* checkTimeScale() {
+  const bool realTime = ui::getInt(ui::mainpanel, MP::TimeData) == 1;
+  if (realTime && !(std::isfinite(timeBase) && timeBase > 0))
+    return "Invalid time scale (must be greater than 0)";
+  return nullptr;
+}
+
+const char* checkColumnCounts() {
+  if (std::int64_t{cols} + negCols > 12 || cols < 1 || negCols < 0)
+    return "Too many columns (>12) or minimums not met";
+  return nullptr;
+}
+
+// Flags from the locations as given, then the negative-file entries moved past the run file's
+// columns, then every entry made 0-based.
+const char* mapLocations() {
+  for (int k = 0; k < kMapEntries; ++k)
+    flag(k) = location(k) >= 1 ? 1 : 0;
+  if (negCols != 0) {
+    for (int k : kNegativeEntries)
+      location(k) = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{location(k)} + cols, INT32_MIN, INT32_MAX));
+  }
+  const std::int64_t columns = std::int64_t{cols} + negCols;
+  for (int k = 0; k < kMapEntries; ++k) {
+    if (location(k) > columns || location(k) < 0)
+      return "Invalid column location (loc>columns or loc<0)";
+    location(k) -= 1;
+  }
+  return nullptr;
+}
+
+// One channel with a value and a time but no temperature switches temperature off for all.
+bool temperatureUsed() {
+  for (int c = 0; c < kChannels; ++c)
+    if (flag(valueEntry(c)) && flag(timeEntry(c)) && !flag(tempEntry(c))) return false;
+  return true;
+}
+
+void disableIncompleteChannels(bool withTemperature) {
+  for (int c = 0; c < kChannels; ++c) {
+    if (!flag(valueEntry(c)) || !flag(timeEntry(c))) {
+      flag(valueEntry(c)) = 0;
+      flag(tempEntry(c)) = 0;
+      flag(timeEntry(c)) = 0;
+    }
+    if (!withTemperature) flag(tempEntry(c)) = 0;
+  }
+}
+
+// Channels may share time, temperature and even value columns, but a column is never a value
+// and a time (or temperature) at once.
+const char* checkOverlaps(bool withTemperature) {
+  for (int i = 0; i < kChannels; ++i) {
+    if (!flag(valueEntry(i))) continue;
+    for (int j = 0; j < kChannels; ++j) {
+      if (!flag(valueEntry(j))) continue;
+      if (location(valueEntry(i)) == location(timeEntry(j)))
+        return "A data column and time column cannot occupy the same location";
+      if (withTemperature && location(valueEntry(i)) == location(tempEntry(j)))
+        return "A data column and temp column cannot occupy the same location";
+      if (withTemperature && location(tempEntry(i)) == location(timeEntry(j)))
+        return "A temp column and time column cannot occupy the same location";
+    }
+  }
+  return nullptr;
+}
+
+const char* checkSomeChannel() {
+  for (int k = 0; k < 8; ++k)
+    if (flag(k)) return nullptr;
+  return "No channels to process";
+}
+
+// The checks in their order; the first that fails names its message.
+const char* checkColumnMap() {
+  if (const char* failure = checkTimeScale()) return failure;
+  if (const char* failure = checkColumnCounts()) return failure;
+  if (const char* failure = mapLocations()) return failure;
+  const bool withTemperature = temperatureUsed();
+  disableIncompleteChannels(withTemperature);
+  if (const char* failure = checkOverlaps(withTemperature)) return failure;
+  return checkSomeChannel();
+}
+
+void dimDisabledChannelRows() {
+  for (int c = 0; c < kChannels; ++c) {
+    const bool dimmed = flag(valueEntry(c)) == 0;
+    ui::setCellRangeDimmed(ui::mainpanel, MP::CroppingTable, ui::CellRange::row(c + 1, 2), dimmed);
+    ui::setCellRangeDimmed(ui::mainpanel, MP::NormTable, ui::CellRange::row(2 * c + 1, 2), dimmed);
+    ui::setCellRangeDimmed(ui::mainpanel, MP::NormTable, ui::CellRange::row(2 * c + 2, 2), dimmed);
+    ui::setCellRangeDimmed(ui::mainpanel, MP::SubNegTable, ui::CellRange::row(c + 1, 2), dimmed);
+  }
+}
+
+void acceptColumnFormat() {
+  ui::setTextBgColor(ui::mainpanel, MP::Columns, ui::Color::Green);
+  ui::setButtonColor(ui::mainpanel, MP::LoadNeg, negCols != 0 ? ui::Color::Yellow : ui::Color::Red);
+  dimDisabledChannelRows();
+  pipeline::TrackProgress(pipeline::Stage::Reset);
+}
+
+} // namespace
+
+int Init(int, int control, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  if (control == MP::ParserDefaults) {
+    const int item = ui::ringIndex(ui::mainpanel, MP::ParserDefaults);
+    if (item == kAddToListItem) {
+      addToTemporaryList();
+      return 0;
+    }
+    if (item >= kFirstProfileItem)
+      ui::setString(ui::mainpanel, MP::Columns,
+                    ui::ringText(ui::mainpanel, MP::ParserDefaults, item));
+  }
+
+  readIntegrationTime();
+  ui::setTextBgColor(ui::mainpanel, MP::Columns, ui::Color::Red);
+  const std::string format = ui::getString(ui::mainpanel, MP::Columns);
+  selectProfileMatching(format);
+  applyColumnFormat(parseColumnFormat(format));
+  timeBase /= 1000.0;
+  // In "Index" mode a file time value counts integration periods.
+  if (ui::getInt(ui::mainpanel, MP::TimeData) == 0) timeBase = intTime;
+
+  if (const char* failure = checkColumnMap()) {
+    ui::messagePopup("Error", failure);
+    return -1;
+  }
+  acceptColumnFormat();
+  return 0;
+}
+
+} // namespace quelt::importing

@@ -1,0 +1,61 @@
+#include "pipeline/analyze_stage.h"
+
+#include "data/data_store.h"
+#include "pipeline/decimation.h"
+#include "pipeline/negative_subtraction.h"
+#include "pipeline/normalisation.h"
+#include "pipeline/stage_data.h"
+#include "pipeline/stage_guard.h"
+#include "pipeline/stage_tracker.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+
+namespace quelt::pipeline {
+
+namespace {
+namespace MP = ui::MainPanel;
+constexpr int kNormRows = 8;
+} // namespace
+
+int Analyze(int, int control, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  if (!inputReady(data::croppedData, control, {MP::Analyze, MP::NormTable},
+                  "You need cropped data first!"))
+    return 0;
+
+  const int type = ui::getInt(ui::mainpanel, MP::DecimationType);
+  const double resolution = ui::getDouble(ui::mainpanel, MP::DecimationRes);
+  limitNormalisationTimes();
+  const Decimation decimation = decimationFor(type, resolution, data::intTime);
+  decimateCropped(type, decimation);
+  // Times typed into the table survive an edit of the table itself.
+  if (control != MP::NormTable) writeNormalisationTimes(decimation);
+  const NormMarks marks = normalisationSamples();
+  subtractNegative(ui::getInt(ui::mainpanel, MP::SubtractNeg), control == MP::SubNegTable, marks);
+
+  data::copy(data::decimData, data::diffData);
+  data::copy(data::decimData, data::normData);
+  data::copy(data::decimData, data::compData);
+  differentiate(decimation.step);
+  writeFlatness(marks);
+  writeNormalisationValues(marks);
+  normalise();
+
+  TrackProgress(Stage::Analysed);
+  return 0;
+}
+
+int GetSampleNumFromNormTable(int row) {
+  const int n = sampleCount(data::decimData);
+  // No decimated samples: index 0, which holds nothing but zeros.
+  if (row < 1 || row > kNormRows || n == 0) return 0;
+  const double t = ui::cellValue(ui::mainpanel, MP::NormTable, NormColumn::Time, row);
+  const auto time = samples(data::decimData, 0, n);
+  const auto reached = std::find_if(time.begin(), time.end(), [t](double v) { return v >= t; });
+  return reached == time.end() ? n - 1 : static_cast<int>(reached - time.begin());
+}
+
+} // namespace quelt::pipeline

@@ -1,0 +1,104 @@
+#include "pipeline/normalisation.h"
+
+#include "data/data_store.h"
+#include "numeric/array_ops.h"
+#include "pipeline/analyze_stage.h"
+#include "pipeline/stage_data.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quelt::pipeline {
+
+namespace {
+
+using data::decimData;
+namespace MP = ui::MainPanel;
+constexpr int kChannels = 4;
+
+// The decimated sample `minutes` after the crop start; the last sample when the data end
+// sooner (or when the time is not a number).
+int sampleAfter(double minutes, Decimation decimation, int n) {
+  const double index = 60 * minutes / data::intTime / decimation.factor;
+  if (n > index) return static_cast<int>(std::trunc(std::max(index, 0.0)));
+  return std::max(n - 1, 0);
+}
+
+double normCell(int column, int row) {
+  return ui::cellValue(ui::mainpanel, MP::NormTable, column, row);
+}
+void setNormCell(int column, int row, double value) {
+  ui::setCellValue(ui::mainpanel, MP::NormTable, column, row, value);
+}
+
+void scaleRow(std::span<double> row, double divisor, double offset) {
+  if (!usableDivisor(divisor)) {
+    makeUnknown(row);
+    return;
+  }
+  numeric::linearMap(row, 1 / divisor, -offset / divisor, row);
+  keepFiniteOrUnknown(row);
+}
+
+} // namespace
+
+void limitNormalisationTimes() {
+  ui::setMinimum(ui::mainpanel, MP::PosTime, ui::getDouble(ui::mainpanel, MP::NormTime));
+  ui::setMaximum(ui::mainpanel, MP::NormTime, ui::getDouble(ui::mainpanel, MP::PosTime));
+}
+
+void writeNormalisationTimes(Decimation decimation) {
+  const int n = sampleCount(decimData);
+  const int norm = sampleAfter(ui::getDouble(ui::mainpanel, MP::NormTime), decimation, n);
+  const int pos = sampleAfter(ui::getDouble(ui::mainpanel, MP::PosTime), decimation, n);
+  for (int c = 0; c < kChannels; ++c) {
+    if (!present(c)) continue;
+    setNormCell(NormColumn::Time, normRow(c), decimData.at(0, norm));
+    setNormCell(NormColumn::Time, posRow(c), decimData.at(0, pos));
+  }
+}
+
+NormMarks normalisationSamples() {
+  NormMarks marks{};
+  for (int c = 0; c < kChannels; ++c)
+    marks[static_cast<std::size_t>(c)] = {GetSampleNumFromNormTable(normRow(c)),
+                                          GetSampleNumFromNormTable(posRow(c))};
+  return marks;
+}
+
+void writeFlatness(const NormMarks& marks) {
+  const int n = sampleCount(data::diffData);
+  for (int c = 0; c < kChannels; ++c) {
+    if (!present(c)) continue;
+    const auto derivative =
+        samples(data::diffData, c + 1, n)
+            .subspan(static_cast<std::size_t>(std::min(marks[static_cast<std::size_t>(c)].pos, n)));
+    const double flatness = std::accumulate(derivative.begin(), derivative.end(), 0.0);
+    ui::setCellValue(ui::mainpanel, MP::SubNegTable, SubNegColumn::Flatness, c + 1, flatness);
+  }
+}
+
+void writeNormalisationValues(const NormMarks& marks) {
+  for (int c = 0; c < kChannels; ++c) {
+    if (!present(c)) continue;
+    const ChannelMarks& m = marks[static_cast<std::size_t>(c)];
+    setNormCell(NormColumn::Value, normRow(c), decimData.at(c + 1, m.norm));
+    setNormCell(NormColumn::Value, posRow(c), decimData.at(c + 1, m.pos));
+  }
+}
+
+void normalise() {
+  const int n = sampleCount(decimData);
+  for (int c = 0; c < kChannels; ++c) {
+    if (!present(c)) continue;
+    const double norm = normCell(NormColumn::Value, normRow(c));
+    const double pos = normCell(NormColumn::Value, posRow(c));
+    scaleRow(samples(data::normData, c + 1, n), norm, 0.0);
+    scaleRow(samples(data::compData, c + 1, n), pos - norm, norm);
+  }
+}
+
+} // namespace quelt::pipeline

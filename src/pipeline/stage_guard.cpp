@@ -1,0 +1,18 @@
+#include "pipeline/stage_guard.h"
+
+#include "ui/dialogs.h"
+
+#include <algorithm>
+
+namespace quelt::pipeline {
+
+bool inputReady(const data::ChannelBlock& input, int control,
+                std::initializer_list<int> messagingControls, std::string_view message) {
+  if (input.valid != 0) return true;
+  if (std::find(messagingControls.begin(), messagingControls.end(), control) !=
+      messagingControls.end())
+    ui::messagePopup("Error", message);
+  return false;
+}
+
+} // namespace quelt::pipeline

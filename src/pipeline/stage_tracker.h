@@ -1,0 +1,21 @@
+#pragma once
+
+namespace quelt::pipeline {
+
+// Stage codes reported to TrackProgress. Not in pipeline order: filtering reports 3 and
+// cropping 2.
+namespace Stage {
+inline constexpr int Reset = 0;
+inline constexpr int Loaded = 1;
+inline constexpr int Cropped = 2;
+inline constexpr int Filtered = 3;
+inline constexpr int Analysed = 4;
+inline constexpr int Searched = 5;
+} // namespace Stage
+
+// Records that a stage finished: marks its blocks valid, wipes every block further down,
+// recolours the five stage buttons, selects and refreshes the plots and, with automatic analysis
+// on, starts the next stage as if its button had been pressed. Codes outside 0..5 do nothing.
+void TrackProgress(int stage);
+
+} // namespace quelt::pipeline

@@ -1,0 +1,173 @@
+#include "plot/data_plots.h"
+
+#include "data/data_store.h"
+#include "plot/graph_cursors.h"
+#include "plot/plot_layers.h"
+#include "plot/range_limit.h"
+#include "ui/colors.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quelt::plot {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+using data::ChannelBlock;
+using data::kCapacity;
+using ui::Axis;
+
+constexpr std::array<std::string_view, data::kSeries> kSeriesNames{
+    "Chan A", "Chan B", "Chan NA", "Chan NB", "Temp A", "Temp B", "Temp NA", "Temp NB"};
+constexpr std::array<int, 2> kGraphs{MP::RawDataGraph, MP::ProcessedDataGraph};
+constexpr int kOverlayMode = 1;
+
+// The cropped curves' x values when they lie over the filtered run; kept for the whole run so a
+// redraw allocates nothing of its own.
+std::array<double, kCapacity> shiftedTime;
+
+PlotSelection readSelection() {
+  const int p = ui::mainpanel;
+  return PlotSelection{ui::getInt(p, MP::PlotLeft), ui::getInt(p, MP::FilterComparison) != 0,
+                       ui::getInt(p, MP::PlotRight), ui::getInt(p, MP::DecimComparison) != 0};
+}
+
+int sampleCount(const ChannelBlock& block) {
+  return std::clamp(block.count, 0, kCapacity);
+}
+
+// A number as the unsigned 16-bit field it is kept in: whole part, modulo 65,536.
+int asUInt16(double value) {
+  if (!std::isfinite(value)) return 0;
+  double wrapped = std::fmod(std::trunc(value), 65536.0);
+  if (wrapped < 0) wrapped += 65536.0;
+  return static_cast<int>(wrapped);
+}
+
+// The first run sample of a cropped channel: its "Start Sample" in the cropping table, one-based.
+int croppedStart(int series, int count) {
+  const double startSample = ui::cellValue(ui::mainpanel, MP::CroppingTable, 1, series % 4 + 1);
+  const int s0 = asUInt16(startSample - 1);
+  return s0 < count ? s0 : std::max(count - 1, 0);
+}
+
+// Cropped samples at the run times they were cut from, so they lie over the filtered curves.
+std::span<const double> croppedRunTime(int series, int count) {
+  const int s0 = croppedStart(series, count);
+  const double minutesPerSample = data::intTime / 60;
+  for (int i = 0; i < count; ++i)
+    shiftedTime[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
+  return std::span<const double>(shiftedTime).first(static_cast<std::size_t>(count));
+}
+
+void growSampleAxis(int graph, int count) {
+  const double shown = ui::axisRange(ui::mainpanel, graph, Axis::Top).max;
+  ui::setAxisManual(ui::mainpanel, graph, Axis::Top, 1.0,
+                    std::max(shown, static_cast<double>(count)));
+}
+
+bool isNegativeControl(int series) {
+  return series % 4 >= 2;
+}
+bool isTemperature(int series) {
+  return series >= 4;
+}
+
+void drawSeries(const Layer& layer, int series, std::span<const double> x) {
+  const int p = ui::mainpanel;
+  ChannelBlock& block = *layer.block;
+  const auto n = x.size();
+  const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
+                             isNegativeControl(series)};
+  const int handle = ui::plotXY(p, layer.graph, x, block.series(series).first(n), style);
+  block.plotHandles[static_cast<std::size_t>(series)] = handle;
+  if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
+  ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);
+  if (layer.overlay) {
+    const std::string name = ui::plotLegend(p, layer.graph, handle);
+    ui::setPlotLegend(p, layer.graph, handle, name + " OL");
+  }
+}
+
+void drawLayer(const Layer& layer, bool overFilteredRun) {
+  const ChannelBlock& block = *layer.block;
+  if (block.valid == 0) return;
+  const int count = sampleCount(block);
+  for (int series = 0; series < data::kSeries; ++series) {
+    if (data::hasData[static_cast<std::size_t>(series)] == 0) continue;
+    const std::span<const double> x = overFilteredRun
+                                          ? croppedRunTime(series, count)
+                                          : block.time().first(static_cast<std::size_t>(count));
+    growSampleAxis(layer.graph, count);
+    drawSeries(layer, series, x);
+  }
+}
+
+// The TTP search window as a cyan frame, kept inside what the processed graph shows.
+void drawSearchWindow() {
+  const int p = ui::mainpanel;
+  const double normTime = ui::getDouble(p, MP::NormTime);
+  const double posTime = ui::getDouble(p, MP::PosTime);
+  const ui::AxisRange x = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
+  const ui::AxisRange y = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
+  const int handle = ui::plotRectangle(p, MP::ProcessedDataGraph, limit(normTime, x.min, x.max),
+                                       y.min, limit(posTime, x.min, x.max), y.max, ui::Color::Cyan,
+                                       ui::Color::Transparent);
+  ui::setPlotLegend(p, MP::ProcessedDataGraph, handle, "Search");
+}
+
+} // namespace
+
+int PlotData(int, int, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  const int p = ui::mainpanel;
+  for (int graph : kGraphs) {
+    ui::setRedrawSuspended(p, graph, true);
+    ui::deleteGraphPlot(p, graph, -1);
+    ui::setAxisManual(p, graph, Axis::Top, 1.0, 10.0);
+  }
+  const std::array<bool, kLayers> drawn = layersDrawn(readSelection());
+  constexpr int kFiltered = 1, kCropped = 2;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    if (!drawn[static_cast<std::size_t>(layer)]) continue;
+    drawLayer(plotLayers()[static_cast<std::size_t>(layer)], layer == kCropped && drawn[kFiltered]);
+  }
+  for (int graph : kGraphs)
+    ui::setRedrawSuspended(p, graph, false);
+  drawSearchWindow();
+  RawDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  ProcessedDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  return 0;
+}
+
+int PlotColor(int mode, int series) {
+  namespace C = ui::Color;
+  const bool overlay = mode == kOverlayMode;
+  switch (series) {
+  case 0:
+  case 2:
+    return overlay ? C::Navy : C::Blue;
+  case 1:
+  case 3:
+    return overlay ? C::Maroon : C::Red;
+  case 4:
+  case 6:
+    return overlay ? C::DarkGreen : C::Green;
+  case 5:
+  case 7:
+    return overlay ? C::Olive : C::Yellow;
+  default:
+    return C::White;
+  }
+}
+
+} // namespace quelt::plot

@@ -1,0 +1,145 @@
+#include "quant/calibration_model.h"
+
+#include "numeric/fit.h"
+#include "quant/calibration_points.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace quelt::quant {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+
+constexpr int kCoefficients = 2;
+constexpr int kFitIterations = 100;
+// The largest gain ModelGain holds. A fitted gain above it would be clamped on writing, which
+// would show a model that is not the fit; such a fit is refused instead.
+constexpr double kGainMaximum = -0.001;
+// What ModelGain and ModelOffset show at start-up, used when a shown value is not a number.
+constexpr double kDefaultGain = -0.001;
+constexpr double kDefaultOffset = 0.0;
+
+int rowColor(RowKind kind) {
+  switch (kind) {
+  case RowKind::Point:
+    return ui::Color::Green;
+  case RowKind::Empty:
+    return ui::Color::Yellow;
+  case RowKind::Invalid:
+    break;
+  }
+  return ui::Color::Red;
+}
+
+template <typename Span>
+bool allEqual(const Span& values) {
+  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
+}
+
+// A fit the model cannot take: the reason for the user, or empty when the data can be fitted.
+std::string degenerateData(const CalibrationPoints& points) {
+  if (allEqual(points.concentrations()))
+    return "All calibration concentrations are equal: no model can be fitted. The model was "
+           "not changed";
+  if (allEqual(points.ratios()))
+    return "All calibration ratios are equal: the TTP ratio does not change with the "
+           "concentration. The model was not changed";
+  return {};
+}
+
+std::string gainRefused(double gain) {
+  std::ostringstream text;
+  text.precision(4);
+  text << "The fitted gain (" << gain << ") is not below -0.001: the TTP ratio must fall as the "
+       << "concentration rises. The model was not changed";
+  return text.str();
+}
+
+double shownOr(int control, double fallback) {
+  const double v = ui::getDouble(ui::mainpanel, control);
+  return std::isfinite(v) ? v : fallback;
+}
+
+} // namespace
+
+int CalibrationTable(int, int control, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  // Only an edit of the table itself breaks its link to the sequence file it came from.
+  if (control == MP::CalibrationTable) ui::setString(ui::mainpanel, MP::CalFilename, "");
+  for (int row = 1; row <= kCalibrationRows; ++row) {
+    const double concentration = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row);
+    const double ratio = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row);
+    ui::setCellRangeTextBgColor(ui::mainpanel, MP::CalibrationTable, ui::CellRange::row(row, 2),
+                                rowColor(ClassifyRow(concentration, ratio)));
+  }
+  return 0;
+}
+
+int Model(int, int control, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  const CalibrationPoints points = CollectCalibrationPoints();
+  if (points.n < 3) {
+    ui::messagePopup("Error", "At least 3 cal values are required to generate a model");
+    return -1;
+  }
+
+  std::array<double, kCoefficients> coefficients{shownOr(MP::ModelGain, kDefaultGain),
+                                                 shownOr(MP::ModelOffset, kDefaultOffset)};
+  std::array<double, kCalibrationRows> fitted{};
+  const auto fittedRatios = std::span(fitted).first(points.n);
+
+  if (control == MP::Model) {
+    if (const std::string reason = degenerateData(points); !reason.empty()) {
+      ui::messagePopup("Error", reason);
+      return -1;
+    }
+    const numeric::FitResult fit = numeric::nonlinearFit(points.concentrations(), points.ratios(),
+                                                         &ModelFunct, coefficients, kFitIterations);
+    const double gain = fit.coefficients[0];
+    const double offset = fit.coefficients[1];
+    if (!(gain <= kGainMaximum) || !std::isfinite(gain) || !std::isfinite(offset)) {
+      ui::messagePopup("Error", gainRefused(gain));
+      return -1;
+    }
+    coefficients = {gain, offset};
+    ui::setDouble(ui::mainpanel, MP::ModelGain, gain);
+    ui::setDouble(ui::mainpanel, MP::ModelOffset, offset);
+  }
+  // R² always belongs to the coefficients shown, fitted or typed.
+  for (std::size_t i = 0; i < points.n; ++i)
+    fittedRatios[i] = ModelFunct(points.x[i], coefficients.data(), kCoefficients);
+
+  const std::array<double, kCalibrationRows> weights{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+  const numeric::GoodnessOfFit quality = numeric::goodnessOfFit(
+      points.ratios(), fittedRatios, std::span(weights).first(points.n), kCoefficients);
+  // Ratios without spread leave R² undefined: the readout shows that rather than a number.
+  ui::setDouble(ui::mainpanel, MP::ModelRsq, quality.rSquared);
+  return 0;
+}
+
+double ModelFunct(double x, const double* coefficients, int) {
+  return coefficients[0] * std::log(x) + coefficients[1];
+}
+
+int Estimate(int, int, int event, void*, int, int) {
+  if (event != ui::Event::Commit) return 0;
+  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  const double gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
+  const double offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
+  // Stored as it comes out: a ratio that is not a number or an overflow reads "n/a" or "inf".
+  ui::setDouble(ui::mainpanel, MP::Concentration, std::exp((ratio - offset) / gain));
+  return 0;
+}
+
+} // namespace quelt::quant

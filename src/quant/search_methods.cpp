@@ -1,0 +1,121 @@
+#include "quant/search_methods.h"
+
+#include "numeric/peak_detector.h"
+
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace quelt::quant {
+
+namespace {
+
+using data::ChannelBlock;
+
+// Row of channel c's fluorescence over the block's samples.
+std::span<const double> channelRow(const ChannelBlock& block, int channel) {
+  return block.series(channel).first(static_cast<std::size_t>(block.count));
+}
+
+bool insideWindow(double time, const SearchSettings& s) {
+  // Written so that a time that is not a number is never inside.
+  return time >= s.normTime && time <= s.posTime;
+}
+
+// The first detected peak whose sample lies inside the search window; later peaks never count.
+struct WindowPeak {
+  numeric::Peak peak;
+  int index;
+};
+std::optional<WindowPeak> firstPeakInWindow(const ChannelBlock& diff, int channel,
+                                            const SearchSettings& s) {
+  const std::vector<numeric::Peak> peaks =
+      numeric::detectPeaks(channelRow(diff, channel), s.value, s.width);
+  for (const numeric::Peak& peak : peaks) {
+    // An infinite height is not a peak the threshold may pass.
+    if (!std::isfinite(peak.amplitude)) continue;
+    const long i = numeric::roundLocation(peak.location);
+    if (i < 0 || i >= diff.count) continue;
+    if (!insideWindow(diff.at(0, static_cast<int>(i)), s)) continue;
+    return WindowPeak{peak, static_cast<int>(i)};
+  }
+  return std::nullopt;
+}
+
+ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const SearchSettings& s,
+                              double baseline) {
+  ChannelResult result{&b.decim, std::nullopt, std::nullopt};
+  const auto found = firstPeakInWindow(b.diff, channel, s);
+  if (!found) return result;
+  const int i = found->index;
+
+  // Counts per second on the differentiated curve, counts per minute on the time axis.
+  const double slope = 60.0 * (s.actualGain ? b.diff.at(channel + 1, i) : found->peak.amplitude);
+  // A flat or undefined tangent never meets the baseline.
+  if (slope == 0.0 || !std::isfinite(slope)) return result;
+
+  const double x0 = b.decim.at(0, i);
+  const double y0 = b.decim.at(channel + 1, i);
+  const double intercept = y0 - slope * x0;
+  const double crossing = (baseline - intercept) / slope;
+  if (!std::isfinite(crossing)) return result;
+
+  result.tangent = TangentLine{2.0 * x0 - crossing, 2.0 * y0 - baseline, crossing, baseline};
+  // No interpolation: the TTP is the first decimated sample at or after the crossing.
+  for (int j = 0; j < b.decim.count; ++j) {
+    if (b.decim.at(0, j) >= crossing) {
+      result.index = j;
+      break;
+    }
+  }
+  return result;
+}
+
+ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s) {
+  ChannelResult result{&b.diff, std::nullopt, std::nullopt};
+  if (const auto found = firstPeakInWindow(b.diff, channel, s)) result.index = found->index;
+  return result;
+}
+
+// First sample inside the window that reaches the level. Infinite samples never reach it.
+ChannelResult levelCrossing(const ChannelBlock& block, int channel, const SearchSettings& s) {
+  ChannelResult result{&block, std::nullopt, std::nullopt};
+  for (int i = 0; i < block.count; ++i) {
+    const double v = block.at(channel + 1, i);
+    if (std::isfinite(v) && v >= s.value && insideWindow(block.at(0, i), s)) {
+      result.index = i;
+      break;
+    }
+  }
+  return result;
+}
+
+} // namespace
+
+int PeakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount) {
+  double w = peakWidthMinutes * 60.0 / 2.0 / spacingSeconds / 2.0;
+  // A width that is not a number (0 over 0) takes the smallest fit, like any width below 3.
+  if (!(w >= 3.0))
+    w = 3.0;
+  else if (w > sampleCount - 1)
+    w = sampleCount - 1;
+  return static_cast<int>(w);
+}
+
+ChannelResult FindTTP(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
+                      double baseline) {
+  switch (settings.method) {
+  case Method::LinearIntercept:
+    return linearIntercept(blocks, channel, settings, baseline);
+  case Method::DifferentialPeak:
+    return differentialPeak(blocks, channel, settings);
+  case Method::NormalizedValue:
+    return levelCrossing(blocks.norm, channel, settings);
+  case Method::RelativeValue:
+    return levelCrossing(blocks.comp, channel, settings);
+  default:
+    return {};
+  }
+}
+
+} // namespace quelt::quant

@@ -1,0 +1,57 @@
+#pragma once
+
+// The four ways of finding a channel's time to positivity on the processed blocks. They only
+// read the blocks; placing the cursor and drawing the tangent is the caller's part.
+
+#include "data/channel_block.h"
+
+#include <optional>
+
+namespace quelt::quant {
+
+namespace Method {
+inline constexpr int LinearIntercept = 0;
+inline constexpr int DifferentialPeak = 1;
+inline constexpr int NormalizedValue = 2;
+inline constexpr int RelativeValue = 3;
+} // namespace Method
+
+// What the search reads from the panel, taken once per search.
+struct SearchSettings {
+  int method = Method::DifferentialPeak;
+  double normTime = 0; // search window, minutes, both ends inclusive
+  double posTime = 0;
+  double value = 0; // peak threshold (methods 0, 1) or level (methods 2, 3)
+  bool actualGain = false;
+  int width = 3; // peak-fit width in samples
+};
+
+// The blocks a search works on.
+struct ProcessedBlocks {
+  const data::ChannelBlock& decim;
+  const data::ChannelBlock& diff;
+  const data::ChannelBlock& norm;
+  const data::ChannelBlock& comp;
+};
+
+// The straight line of the linear intercept: from as far before the tangent point as the
+// baseline crossing lies after it, to the crossing on the baseline.
+struct TangentLine {
+  double x1, y1, x2, y2;
+};
+
+struct ChannelResult {
+  const data::ChannelBlock* block = nullptr; // the block of the found sample
+  std::optional<int> index;                  // the found sample, when there is one
+  std::optional<TangentLine> tangent;        // linear intercept only
+};
+
+// Peak-fit width in samples: a quarter of the peak width, at least 3 and at most count - 1.
+int PeakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount);
+
+// Runs the chosen method on one channel (0 = A, 1 = B). `baseline` is the channel's decimated
+// level at the normalisation time (linear intercept only).
+ChannelResult FindTTP(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
+                      double baseline);
+
+} // namespace quelt::quant

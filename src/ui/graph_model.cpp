@@ -1,0 +1,122 @@
+#include "ui/graph_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace quelt::ui {
+
+GraphModel::GraphModel(std::array<AxisState, 4> axes, std::vector<Cursor> cursors)
+    : axes_(std::move(axes)), cursors_(std::move(cursors)) {}
+
+void GraphModel::setAxisScaling(Axis which, bool autoscale, AxisRange stored) {
+  AxisState& a = axes_[static_cast<int>(which)];
+  a.autoscale = autoscale;
+  a.stored = stored;
+}
+
+void GraphModel::setAutoscale(Axis which, bool autoscale) {
+  axes_[static_cast<int>(which)].autoscale = autoscale;
+}
+
+AxisRange GraphModel::range(Axis which) const {
+  const AxisState& a = axis(which);
+  if (!a.autoscale) return a.stored;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  auto take = [&](std::span<const double> values) {
+    // Four independent lanes, no branches: non-finite samples compare false and drop out.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo[4] = {inf, inf, inf, inf}, hi[4] = {-inf, -inf, -inf, -inf};
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4)
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double v = values[i + k];
+        const bool ok = v > -inf && v < inf;
+        lo[k] = ok && v < lo[k] ? v : lo[k];
+        hi[k] = ok && v > hi[k] ? v : hi[k];
+      }
+    for (; i < values.size(); ++i) {
+      const double v = values[i];
+      if (!std::isfinite(v)) continue;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      low = std::min(low, lo[k]);
+      high = std::max(high, hi[k]);
+    }
+  };
+  for (const Plot& p : plots_) {
+    if (p.kind == PlotKind::Rectangle) continue; // drawn from the ranges, not scaled to
+    switch (which) {
+    case Axis::Bottom:
+    case Axis::Top:
+      take(p.x);
+      break;
+    case Axis::Left:
+      if (!p.rightAxis) take(p.y);
+      break;
+    case Axis::Right:
+      if (p.rightAxis) take(p.y);
+      break;
+    }
+  }
+  if (low > high) return a.stored;
+  return {low, high};
+}
+
+int GraphModel::addPlot(Plot plot) {
+  plot.handle = nextHandle_++;
+  plots_.push_back(std::move(plot));
+  return plots_.back().handle;
+}
+
+bool GraphModel::deletePlot(int handle) {
+  auto it = std::find_if(plots_.begin(), plots_.end(),
+                         [handle](const Plot& p) { return p.handle == handle; });
+  if (it == plots_.end()) return false;
+  plots_.erase(it);
+  return true;
+}
+
+void GraphModel::deleteAllPlots() {
+  plots_.clear();
+}
+
+const Plot* GraphModel::plot(int handle) const {
+  auto it = std::find_if(plots_.begin(), plots_.end(),
+                         [handle](const Plot& p) { return p.handle == handle; });
+  return it == plots_.end() ? nullptr : &*it;
+}
+
+Plot* GraphModel::plot(int handle) {
+  return const_cast<Plot*>(std::as_const(*this).plot(handle));
+}
+
+const Cursor& GraphModel::cursor(int number) const {
+  if (number < 1 || number > cursorCount()) throw std::out_of_range("no such graph cursor");
+  return cursors_[static_cast<std::size_t>(number - 1)];
+}
+
+Cursor& GraphModel::cursorAt(int number) {
+  return const_cast<Cursor&>(std::as_const(*this).cursor(number));
+}
+
+void GraphModel::setCursor(int number, double x, double y) {
+  Cursor& c = cursorAt(number);
+  c = Cursor{x, y, 0, -1};
+}
+
+bool GraphModel::attachCursor(int number, int plotHandle, int index) {
+  const Plot* p = plot(plotHandle);
+  Cursor& c = cursorAt(number);
+  if (p == nullptr || index < 0 || static_cast<std::size_t>(index) >= p->x.size()) return false;
+  const auto i = static_cast<std::size_t>(index);
+  c = Cursor{p->x[i], p->y[i], plotHandle, index};
+  return true;
+}
+
+} // namespace quelt::ui

@@ -1,0 +1,262 @@
+#include "app/data_export.h"
+#include "data/data_store.h"
+#include "headless_program.h"
+#include "test_support.h"
+#include "tiny_file_system.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelt::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTitles =
+    "Time (min),Chan A,Chan B,Chan NA,CHAN NB,TEMP A,TEMP B,TEMP NA,TEMP NB";
+const char* const kNotWritten =
+    "Could not write export file to disk. Try running in administrator mode";
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+std::vector<double> numbersOf(std::string_view line) {
+  std::vector<double> numbers;
+  for (;;) {
+    const auto comma = line.find(',');
+    const std::string_view field = line.substr(0, comma);
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << field;
+    numbers.push_back(value);
+    if (comma == std::string_view::npos) return numbers;
+    line.remove_prefix(comma + 1);
+  }
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class ExportTest : public test::HeadlessProgramTest {
+protected:
+  void exportTo(const fs::path& folder) {
+    dialogs().answer(folder.string());
+    menu(ui::FileMenu::Export);
+  }
+  // A block holding data: a distinct value in every cell.
+  static void fill(data::ChannelBlock& block, double base, int count = data::kCapacity) {
+    for (int row = 0; row < data::kRows; ++row)
+      for (int sample = 0; sample < data::kCapacity; ++sample)
+        block.at(row, sample) = base + row * 0.125 + sample * 1e-3;
+    block.valid = 1;
+    block.count = count;
+  }
+
+  test::TempDir temp_;
+  const fs::path& folder_ = temp_.path();
+};
+
+TEST_F(ExportTest, NothingToExportAfterStartUp) {
+  std::vector<std::pair<int, bool>> shown;
+  ui::setRuntimeHooks(
+      {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
+  exportTo(folder_);
+  dialogs().answer(std::nullopt);
+  menu(ui::FileMenu::Export);
+  ui::setRuntimeHooks({});
+  EXPECT_TRUE(namesIn(folder_).empty());
+  EXPECT_TRUE(messages().empty());
+  ASSERT_EQ(dialogs().requests().size(), 2u);
+  EXPECT_EQ(dialogs().requests()[0].kind, "folder");
+  EXPECT_EQ(dialogs().requests()[0].title, "Select Export Directory");
+  // The wait panel covers the one export that ran, not the cancelled one.
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<int, bool>>{{ui::waitpanel, true}, {ui::waitpanel, false}}));
+}
+
+TEST_F(ExportTest, WritesOneFileForEachBlockWithData) {
+  const struct {
+    data::ChannelBlock& block;
+    const char* name;
+  } blocks[] = {
+      {data::QUELTdata, "QUELT"},         {data::filteredData, "Filtered"},
+      {data::croppedData, "Cropped"},     {data::decimData, "Deciminated"},
+      {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
+      {data::compData, "Relative"},
+  };
+  for (std::size_t i = 0; i < std::size(blocks); ++i)
+    if (i != 1 && i != 5) fill(blocks[i].block, static_cast<double>(i));
+  exportTo(folder_);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"QUELT.csv", "Cropped.csv", "Deciminated.csv",
+                                                     "Differentiated.csv", "Relative.csv"}));
+  for (std::size_t i = 0; i < std::size(blocks); ++i) {
+    if (i == 1 || i == 5) continue;
+    SCOPED_TRACE(blocks[i].name);
+    const std::string file = test::readFile(folder_ / (std::string(blocks[i].name) + ".csv"));
+    EXPECT_EQ(file.rfind(std::string(blocks[i].name) + "\n" + kTitles + "\n", 0), 0u);
+    EXPECT_EQ(file.find('\r'), std::string::npos);
+    const auto lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 2u + data::kCapacity);
+    EXPECT_EQ(file.back(), '\n');
+    for (int sample : {0, 1, 31999}) {
+      const auto numbers = numbersOf(lines[2 + sample]);
+      ASSERT_EQ(numbers.size(), 9u);
+      for (int row = 0; row < data::kRows; ++row)
+        EXPECT_EQ(numbers[row], blocks[i].block.at(row, sample)) << row << "," << sample;
+    }
+  }
+  // The export went through the scratch block.
+  EXPECT_EQ(data::myData.at(3, 7), data::compData.at(3, 7));
+  EXPECT_EQ(data::myData.valid, 1);
+}
+
+TEST_F(ExportTest, EveryNumberReadsBackBitForBit) {
+  std::mt19937_64 random(7);
+  const double special[] = {0.0,
+                            -0.0,
+                            0.1,
+                            1.0 / 3.0,
+                            -4096,
+                            1044479,
+                            5e-324,
+                            2.2250738585072014e-308,
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            123456789012345678.0,
+                            std::numeric_limits<double>::infinity()};
+  for (int row = 0; row < data::kRows; ++row)
+    for (int sample = 0; sample < data::kCapacity; ++sample) {
+      double value = 0;
+      const std::uint64_t bits = random();
+      if (sample < static_cast<int>(std::size(special)))
+        value = special[sample];
+      else if (sample % 2 == 0)
+        value = std::bit_cast<double>(bits);
+      else
+        value = static_cast<double>(bits % 2000001) / 1000.0 - 1000.0;
+      if (std::isnan(value)) value = 1.5;
+      data::normData.at(row, sample) = value;
+    }
+  data::normData.valid = 1;
+  exportTo(folder_);
+  const std::string file = test::readFile(folder_ / "Normalized.csv");
+  const auto lines = linesOf(file);
+  ASSERT_EQ(lines.size(), 2u + data::kCapacity);
+  int mismatches = 0;
+  for (int sample = 0; sample < data::kCapacity; ++sample) {
+    const auto numbers = numbersOf(lines[2 + sample]);
+    ASSERT_EQ(numbers.size(), 9u) << sample;
+    for (int row = 0; row < data::kRows; ++row)
+      if (std::bit_cast<std::uint64_t>(numbers[row]) !=
+          std::bit_cast<std::uint64_t>(data::normData.at(row, sample)))
+        ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(ExportTest, ShortBlockStillGivesEveryRow) {
+  fill(data::QUELTdata, 1.0, 500);
+  data::QUELTdata.at(4, 500) = 77.5; // beyond the samples: written as the block holds it
+  exportTo(folder_);
+  const std::string file = test::readFile(folder_ / "QUELT.csv");
+  const auto lines = linesOf(file);
+  ASSERT_EQ(lines.size(), 2u + data::kCapacity);
+  EXPECT_EQ(numbersOf(lines[502])[4], 77.5); // file line 503
+  EXPECT_EQ(numbersOf(lines.back())[0], data::QUELTdata.at(0, 31999));
+}
+
+TEST_F(ExportTest, ExportingAgainReplacesOnlyTheFilesOfBlocksWithData) {
+  fill(data::QUELTdata, 1.0);
+  fill(data::filteredData, 2.0);
+  exportTo(folder_);
+  test::writeFile(folder_ / "notes.txt", "mine");
+  const std::string filtered = test::readFile(folder_ / "Filtered.csv");
+  fill(data::QUELTdata, 5.0);
+  data::wipe(data::filteredData);
+  exportTo(folder_);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"QUELT.csv", "Filtered.csv", "notes.txt"}));
+  EXPECT_EQ(test::readFile(folder_ / "Filtered.csv"), filtered);
+  EXPECT_EQ(test::readFile(folder_ / "notes.txt"), "mine");
+  const std::string file = test::readFile(folder_ / "QUELT.csv");
+  const auto lines = linesOf(file);
+  ASSERT_EQ(lines.size(), 2u + data::kCapacity);
+  EXPECT_EQ(numbersOf(lines[2])[0], 5.0);
+}
+
+TEST_F(ExportTest, UnwritableFolderGivesOneMessagePerBlockWithData) {
+  fill(data::QUELTdata, 1.0);
+  fill(data::decimData, 2.0);
+  fill(data::compData, 3.0);
+  test::writeFile(folder_ / "plain", "not a folder");
+  fs::create_directory(folder_ / "QUELT.csv");
+  const std::vector<ui::ScriptedDialogs::Message> three(3, {"Error", kNotWritten});
+  exportTo(folder_ / "plain");
+  EXPECT_EQ(messages(), three);
+  clearMessages();
+  exportTo(folder_ / "missing");
+  EXPECT_EQ(messages(), three);
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+  clearMessages();
+  // A file that cannot be replaced fails alone; the others are written.
+  exportTo(folder_);
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{{"Error", kNotWritten}}));
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "Deciminated.csv"));
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "Relative.csv"));
+}
+
+TEST_F(ExportTest, ReadOnlyFolderGivesOneMessagePerBlockWithData) {
+  if (test::runningAsRoot()) GTEST_SKIP() << "running as root, which ignores permissions";
+  fill(data::QUELTdata, 1.0);
+  fill(data::diffData, 2.0);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  exportTo(folder_);
+  fs::permissions(folder_, fs::perms::owner_all);
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>(2, {"Error", kNotWritten})));
+  EXPECT_TRUE(namesIn(folder_).empty());
+}
+
+TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReported) {
+  test::TinyFileSystem disk(folder_ / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  fill(data::QUELTdata, 1.0);
+  fill(data::filteredData, 2.0);
+  exportTo(disk.path());
+  // Each file is created, but its data lines do not fit.
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>(2, {"Error", kNotWritten})));
+}
+
+TEST_F(ExportTest, ExportDataLeavesABlockWithoutDataAlone) {
+  test::writeFile(folder_ / "Cropped.csv", "earlier export");
+  ExportData(folder_, data::croppedData, "Cropped");
+  EXPECT_EQ(test::readFile(folder_ / "Cropped.csv"), "earlier export");
+  EXPECT_TRUE(messages().empty());
+}
+
+} // namespace
+} // namespace quelt::app

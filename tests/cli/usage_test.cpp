@@ -1,0 +1,61 @@
+#include "run_program.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace quelt::test {
+namespace {
+
+TEST(CommandLineUsage, HelpAndVersion) {
+  const ProgramRun version = runQuelt({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("QUELT Analysis v1.0", 0), 0u);
+  const ProgramRun help = runQuelt({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"analyze", "calibrate", "settings", "--settings", "--set", "--negative",
+                           "--export", "--save-settings", "--save", "--json", "Examples:"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
+  TempDir dir;
+  writeFile(dir / "bad.ini", "[Setting source]\r\nProduct ID = \"SOMETHING_ELSE\"\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"analyze"}, "analyze needs at least one run file"},
+      {{"analyze", "--wobble", "run.csv"}, "unknown option '--wobble'"},
+      {{"analyze", "--save", "x.ini", "run.csv"}, "does not go with 'analyze'"},
+      {{"calibrate"}, "calibrate needs exactly one sequence file"},
+      {{"settings"}, "settings needs --save OUT.ini"},
+      {{"analyze", "--set", "NoSuchControl=1", "run.csv"}, "no control named 'NoSuchControl'"},
+      {{"analyze", "--set", "FilterOrder=21", "run.csv"}, "FilterOrder takes a value in 0 .. 20"},
+      {{"analyze", "--set", "FilterOrder=2.5", "run.csv"}, "FilterOrder takes a whole number"},
+      {{"analyze", "--set", "StartTemp=warm", "run.csv"}, "StartTemp takes a finite number"},
+      {{"analyze", "--set", "SearchType=7", "run.csv"}, "SearchType takes one of 0 (Linear"},
+      {{"analyze", "--set", "DelayCompensation=2", "run.csv"}, "takes 0 or 1"},
+      {{"analyze", "--set", "CalibrationTable=1", "run.csv"}, "tables cannot be set"},
+      {{"analyze", "--set", "Columns=" + std::string(50, '1'), "run.csv"}, "at most 49"},
+      {{"analyze", "--set", "FilterOrder", "run.csv"}, "--set takes NAME=VALUE"},
+      {{"analyze", "--settings", (dir / "missing.ini").string(), "run.csv"},
+       "cannot read the settings file"},
+      {{"analyze", "--settings", dir.path().string(), "run.csv"}, "cannot read the settings file"},
+      {{"analyze", "--settings", (dir / "bad.ini").string(), "run.csv"},
+       "is not a compatible settings file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const ProgramRun run = runQuelt(c.args, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--help"), std::string::npos);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+} // namespace
+} // namespace quelt::test

@@ -1,0 +1,84 @@
+#include "data/data_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quelt::data {
+namespace {
+
+bool allZero(const ChannelBlock& b) {
+  for (const auto& row : b.rows)
+    if (std::any_of(row.begin(), row.end(), [](double v) { return v != 0; })) return false;
+  return b.valid == 0 && b.count == 0 &&
+         std::all_of(b.plotHandles.begin(), b.plotHandles.end(), [](int h) { return h == 0; });
+}
+
+class ChannelBlockTest : public ::testing::Test {
+protected:
+  void TearDown() override { resetDataStore(); }
+};
+
+TEST_F(ChannelBlockTest, BlocksHoldNineRowsOfTheCapacityAndATrailer) {
+  EXPECT_EQ(kCapacity, 32000);
+  EXPECT_EQ(QUELTdata.rows.size(), 9u);
+  EXPECT_EQ(QUELTdata.rows[0].size(), 32000u);
+  // The block is the rows followed by the trailer: 2,304,040 bytes.
+  EXPECT_EQ(sizeof(ChannelBlock), 9u * 32000u * sizeof(double) + 10u * 4u);
+  EXPECT_EQ(colData.columns.size(), 24u);
+  EXPECT_EQ(dataLoc.size(), 12u);
+}
+
+TEST_F(ChannelBlockTest, WipeClearsDataAndTrailer) {
+  QUELTdata.at(0, 5) = 1.5;
+  QUELTdata.at(8, 31999) = -3;
+  QUELTdata.valid = 1;
+  QUELTdata.count = 600;
+  QUELTdata.plotHandles[3] = 17;
+  wipe(QUELTdata);
+  EXPECT_TRUE(allZero(QUELTdata));
+}
+
+TEST_F(ChannelBlockTest, CopyCarriesTheTrailerWithTheData) {
+  filteredData.at(2, 100) = 42;
+  filteredData.valid = 1;
+  filteredData.count = 101;
+  filteredData.plotHandles = {1, 2, 3, 4, 5, 6, 7, 8};
+  croppedData.at(2, 200) = 9; // overwritten by the whole-block copy
+  copy(filteredData, croppedData);
+  EXPECT_EQ(croppedData.at(2, 100), 42);
+  EXPECT_EQ(croppedData.at(2, 200), 0);
+  EXPECT_EQ(croppedData.valid, 1);
+  EXPECT_EQ(croppedData.count, 101);
+  EXPECT_EQ(croppedData.plotHandles[7], 8);
+  EXPECT_EQ(croppedData.series(1)[100], 42); // series k is row k + 1
+}
+
+TEST_F(ChannelBlockTest, ResetBringsEverythingBackToProgramStart) {
+  decimData.valid = 1;
+  colData.at(23, 31999) = 5;
+  colData.runLines = 7;
+  dataLoc[3] = 4;
+  hasData[0] = 1;
+  cols = 4;
+  negCols = 4;
+  intTime = 0.5;
+  timeBase = 0.95;
+  QUELTfilename = "/data/run.csv";
+  NEGfilename = "/data/neg.csv";
+  resetDataStore();
+  EXPECT_TRUE(allZero(decimData));
+  EXPECT_EQ(colData.at(23, 31999), 0);
+  EXPECT_EQ(colData.runLines, 0);
+  EXPECT_EQ(dataLoc[3], 0);
+  EXPECT_EQ(hasData[0], 0);
+  EXPECT_EQ(cols + negCols, 0);
+  EXPECT_EQ(intTime, 0);
+  EXPECT_EQ(timeBase, 0);
+  EXPECT_TRUE(QUELTfilename.empty());
+  EXPECT_TRUE(NEGfilename.empty());
+  EXPECT_TRUE(allZero(nullData));
+}
+
+} // namespace
+} // namespace quelt::data

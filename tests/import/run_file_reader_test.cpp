@@ -1,0 +1,159 @@
+#include "data/data_store.h"
+#include "import/run_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quelt::importing {
+namespace {
+
+std::vector<double> numbersOf(std::string_view line) {
+  std::array<double, kMaxFields> values{};
+  const int count = parseNumberLine(line, values);
+  return {values.begin(), values.begin() + count};
+}
+
+TEST(NumberLine, ReadsFiniteDecimalFieldsUpToTheFirstThatIsNot) {
+  struct Case {
+    std::string_view line;
+    std::vector<double> numbers;
+  };
+  const Case cases[] = {
+      {"1,2.5,-3,+4", {1, 2.5, -3, 4}},
+      {" 1 ,\t2\t, 3 ", {1, 2, 3}},
+      {"1.,.5,1e3,2E-2,-0.0e+1", {1, 0.5, 1000, 0.02, 0}},
+      {"0001.2500", {1.25}},
+      {"1,2,3,", {1, 2, 3}}, // the empty field after the last comma is no number
+      {"1,,3", {1}},
+      {"", {}},
+      {"time,A,B,temp", {}},
+      {"5,12abc,7", {5}},
+      {"5,0x10,7", {5}},
+      {"5,nan,7", {5}},
+      {"5,NaN,7", {5}},
+      {"5,inf,7", {5}},
+      {"5,-infinity,7", {5}},
+      {"5,1e999,7", {5}},
+      {"5,-1e999,7", {5}},
+      {"5,1e-999,7", {5, 0, 7}}, // too small to hold reads as zero
+      {"5,0e999999999999,7", {5, 0, 7}},
+      {"5,--5,7", {5}},
+      {"5,+-5,7", {5}},
+      {"5,.,7", {5}},
+      {"5,1e,7", {5}},
+      {"5,1e+,7", {5}},
+      {"5,1 2,7", {5}},
+      {"5,1.2.3,7", {5}},
+      {"5,1\r", {5}}, // a carriage return inside a line is no blank
+      {std::string_view("5,\0"
+                        "1,7",
+                        6),
+       {5}},
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"1,2,3,4,5,6,7,8,9,10,11,12,x", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line));
+    EXPECT_EQ(numbersOf(c.line), c.numbers);
+  }
+  EXPECT_DOUBLE_EQ(numbersOf("1.7976931348623157e308")[0], 1.7976931348623157e308);
+  EXPECT_DOUBLE_EQ(numbersOf("123456.789e-3")[0], 123.456789);
+}
+
+TEST(NumberLine, ConvertsEveryDecimalAsTheStandardConversionDoes) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-20, 20), precision(0, 18);
+  char text[64];
+  for (int trial = 0; trial < 20000; ++trial) {
+    const double v = mantissa(random) * std::pow(10.0, exponent(random));
+    const int digits = precision(random);
+    std::snprintf(text, sizeof text, trial % 3 ? "%.*f" : "%.*e", digits, v);
+    double expected = 0;
+    std::from_chars(text, text + std::strlen(text), expected);
+    double parsed = 0;
+    ASSERT_TRUE(parseNumberField(text, parsed)) << text;
+    ASSERT_EQ(parsed, expected) << text;
+  }
+}
+
+std::vector<std::string> linesOf(const std::string& text, std::size_t bufferSize) {
+  std::istringstream in(text);
+  std::vector<char> buffer(bufferSize);
+  LineReader reader(in, buffer);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line))
+    lines.emplace_back(line);
+  return lines;
+}
+
+TEST(LineReader, SplitsAtLineFeedsWhateverTheChunkSize) {
+  const std::string longLine(10000, 'x');
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"no final lf", "a\nb", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n\r\n", {"a", "b", ""}},
+      {"cr only", "a\rb\rc\r", {"a\rb\rc"}},
+      {"lone cr inside", "a\rb\n", {"a\rb"}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "1,2\n3\n",
+       {"1,2", "3"}},
+      {"mark only", "\xEF\xBB\xBF", {}},
+      {"mark not at start",
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       {"a", "\xEF\xBB\xBF"
+             "b"}},
+      {"empty", "", {}},
+      {"blank lines", "\n\n", {"", ""}},
+      {"long line", longLine + "9,9\nnext\n", {std::string(255, 'x'), "next"}},
+      {"256 with cr", std::string(255, 'y') + "\r\nz", {std::string(255, 'y'), "z"}},
+      {"254 with cr", std::string(254, 'y') + "\r\nz", {std::string(254, 'y'), "z"}},
+      {"nul bytes",
+       std::string("1\0"
+                   "2\n3",
+                   5),
+       {std::string("1\0"
+                    "2",
+                    3),
+        "3"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size : {1u, 2u, 3u, 7u, 256u, 65536u}) {
+      SCOPED_TRACE(c.name + " buffer " + std::to_string(size));
+      EXPECT_EQ(linesOf(c.text, size), c.lines);
+    }
+  }
+}
+
+TEST(DataLines, CountsOnlyLinesOfTheExpectedWidth) {
+  static data::RawColumns raw{};
+  std::array<char, 64> buffer{};
+  std::istringstream in("t,a\n1,2,3\n4,5\n6\n7,8,9,10\n\n11,12,nan\n13,14,15");
+  const DataLines lines = readDataLines(in, 3, 4, raw, buffer);
+  EXPECT_EQ(lines.count, 2);
+  EXPECT_FALSE(lines.reachedCapacity);
+  EXPECT_EQ(raw.at(4, 0), 1);
+  EXPECT_EQ(raw.at(6, 0), 3);
+  EXPECT_EQ(raw.at(4, 1), 13);
+  EXPECT_EQ(raw.at(6, 1), 15);
+}
+
+} // namespace
+} // namespace quelt::importing

@@ -1,0 +1,202 @@
+#include "plot/graph_cursors.h"
+#include "plot_fixture.h"
+#include "ui/colors.h"
+#include "ui/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quelt::plot::testing {
+namespace {
+
+using ui::Axis;
+namespace C = ui::Color;
+constexpr int kGray = C::Gray;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class GraphCursorTest : public PlotTest {
+protected:
+  void SetUp() override {
+    PlotTest::SetUp();
+    // A processed graph that shows 3..30 minutes and 0..50 counts.
+    ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Bottom, 3, 30);
+    ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left, 0, 50);
+  }
+  static void moveCursor(int graphControl, int cursor, double x, double y) {
+    ui::setGraphCursor(ui::mainpanel, graphControl, cursor, x, y);
+  }
+  static ui::Cursor cursor(int graphControl, int number) {
+    return ui::graphCursor(ui::mainpanel, graphControl, number);
+  }
+  // What the search leaves behind: the channel colours and a green Search button.
+  static void searched(int colourA, int colourB) {
+    ui::setTextBgColor(ui::mainpanel, MP::TTPChanA, colourA);
+    ui::setTextBgColor(ui::mainpanel, MP::TTPChanB, colourB);
+    ui::setButtonColor(ui::mainpanel, MP::Search, C::Green);
+  }
+  // The processed graph's callback as another callback calls it.
+  static int processedFrom(int control, int event = ui::Event::Commit) {
+    return ProcessedDataGraph(0, control, event, nullptr, 0, 0);
+  }
+  // The processed graph's callback as the window calls it for a user action.
+  static int userOnProcessed(int event) {
+    return ui::dispatchEvent(ui::mainpanel, MP::ProcessedDataGraph, event);
+  }
+};
+
+TEST_F(GraphCursorTest, SearchColoursTheRatioFromBothChannels) {
+  struct Case {
+    int a, b, ratio;
+  };
+  moveCursor(MP::ProcessedDataGraph, 1, 12, 1);
+  moveCursor(MP::ProcessedDataGraph, 2, 8, 1);
+  for (const Case& c : {Case{C::Green, C::Green, C::Green}, Case{C::Green, C::Red, C::Red},
+                        Case{C::Red, C::Green, C::Red}, Case{C::Red, C::Red, C::Red},
+                        Case{C::Yellow, C::Green, C::Red}}) {
+    searched(c.a, c.b);
+    EXPECT_EQ(processedFrom(MP::Search), 0);
+    EXPECT_EQ(textColor(MP::TTPratio), c.ratio);
+    EXPECT_EQ(textColor(MP::TTPChanA), c.a);
+    EXPECT_EQ(textColor(MP::TTPChanB), c.b);
+    EXPECT_EQ(buttonColor(MP::Search), C::Green);
+  }
+  EXPECT_EQ(value(MP::TTPChanA), 12);
+  EXPECT_EQ(value(MP::TTPChanB), 8);
+  EXPECT_EQ(value(MP::TTPratio), 1.5);
+}
+
+TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsReadoutsYellow) {
+  struct Case {
+    const char* what;
+    int control, event;
+  };
+  for (const Case& c : {Case{"drag", MP::ProcessedDataGraph, ui::Event::ValueChanged},
+                        Case{"release", MP::ProcessedDataGraph, ui::Event::Commit},
+                        Case{"zoom", MP::ProcessedDataGraph, ui::Event::Zoom},
+                        Case{"redraw", 0, ui::Event::Commit}}) {
+    SCOPED_TRACE(c.what);
+    searched(C::Green, C::Red);
+    moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
+    moveCursor(MP::ProcessedDataGraph, 2, 16, 1);
+    if (c.control == MP::ProcessedDataGraph)
+      userOnProcessed(c.event);
+    else
+      processedFrom(c.control, c.event);
+    EXPECT_EQ(value(MP::TTPChanA), 20);
+    EXPECT_EQ(value(MP::TTPratio), 1.25);
+    for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
+      EXPECT_EQ(textColor(r), C::Yellow);
+    EXPECT_EQ(buttonColor(MP::Search), C::Yellow);
+  }
+}
+
+TEST_F(GraphCursorTest, OnlyAGreenSearchButtonTurnsYellow) {
+  for (int colour : {C::Red, C::Yellow, kGray}) {
+    ui::setButtonColor(ui::mainpanel, MP::Search, colour);
+    userOnProcessed(ui::Event::ValueChanged);
+    EXPECT_EQ(buttonColor(MP::Search), colour);
+  }
+}
+
+TEST_F(GraphCursorTest, SearchValFollowsTheLevelCursorOnlyForTheGraphsOwnEvents) {
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 10);
+  moveCursor(MP::ProcessedDataGraph, 3, 7, 42);
+  for (int control : {0, MP::Search}) {
+    processedFrom(control);
+    EXPECT_EQ(value(MP::SearchVal), 10) << control;
+    EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).x, 3) << control;
+    EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, 10) << control;
+  }
+  for (int event : {ui::Event::ValueChanged, ui::Event::Commit, ui::Event::Zoom}) {
+    moveCursor(MP::ProcessedDataGraph, 3, 7, 42.0 + event);
+    userOnProcessed(event);
+    EXPECT_EQ(value(MP::SearchVal), 42.0 + event) << event;
+  }
+}
+
+TEST_F(GraphCursorTest, LevelCursorStaysInsideTheVisibleRange) {
+  struct Case {
+    double searchVal, cursorY;
+  };
+  for (const Case& c : {Case{80, 50}, Case{-10, 0}, Case{25, 25}, Case{kInf, 50}, Case{kNaN, 0}}) {
+    ui::setDouble(ui::mainpanel, MP::SearchVal, c.searchVal);
+    processedFrom(0);
+    EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).x, 3);
+    EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, c.cursorY) << c.searchVal;
+    if (!std::isnan(c.searchVal)) {
+      EXPECT_EQ(value(MP::SearchVal), c.searchVal);
+    }
+  }
+}
+
+TEST_F(GraphCursorTest, SearchValStepIsAHundredthOfTheVisibleRange) {
+  processedFrom(0);
+  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), 0.5);
+  // A zoom comes from the graph itself: new step, and the value from the level cursor.
+  ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left, 100, 300);
+  moveCursor(MP::ProcessedDataGraph, 3, 7, 150);
+  userOnProcessed(ui::Event::Zoom);
+  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), 2);
+  EXPECT_EQ(value(MP::SearchVal), 150);
+}
+
+TEST_F(GraphCursorTest, LevelCursorWithoutANumberLeavesSearchValAlone) {
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 12);
+  moveCursor(MP::ProcessedDataGraph, 3, 7, kNaN);
+  userOnProcessed(ui::Event::ValueChanged);
+  EXPECT_EQ(value(MP::SearchVal), 12);
+}
+
+TEST_F(GraphCursorTest, RatioWithTtpBAtZeroIsNotANumber) {
+  struct Case {
+    double ttpA;
+    const char* shown;
+  };
+  for (const Case& c : {Case{12, "inf"}, Case{0, "n/a"}}) {
+    moveCursor(MP::ProcessedDataGraph, 1, c.ttpA, 1);
+    moveCursor(MP::ProcessedDataGraph, 2, 0, 1);
+    searched(C::Green, C::Green);
+    processedFrom(MP::Search);
+    const double ratio = value(MP::TTPratio);
+    EXPECT_FALSE(std::isfinite(ratio)) << ratio;
+    EXPECT_EQ(ui::formatNumber(ratio, ui::NumberFormat{ui::NumberFormat::Style::Fixed, 3}),
+              c.shown);
+  }
+}
+
+TEST_F(GraphCursorTest, RawReadoutsFollowTheMeasuringCursor) {
+  for (int event : {ui::Event::ValueChanged, ui::Event::Commit, ui::Event::Zoom}) {
+    moveCursor(MP::RawDataGraph, 1, 3.5 + event, 700.0 * event);
+    ui::dispatchEvent(ui::mainpanel, MP::RawDataGraph, event);
+    EXPECT_EQ(value(MP::RawDataX), 3.5 + event) << event;
+    EXPECT_EQ(value(MP::RawDataY), 700.0 * event) << event;
+  }
+}
+
+TEST_F(GraphCursorTest, OtherEventsAreIgnored) {
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 10);
+  searched(C::Green, C::Green);
+  moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
+  moveCursor(MP::ProcessedDataGraph, 3, 7, 42);
+  moveCursor(MP::RawDataGraph, 1, 5, 6);
+  const double incrementBefore = ui::incrementOf(ui::mainpanel, MP::SearchVal);
+  const double ttpABefore = value(MP::TTPChanA), rawXBefore = value(MP::RawDataX);
+  for (int event : {0, 3, 4, 39, 41}) {
+    userOnProcessed(event);
+    processedFrom(0, event);
+    ui::dispatchEvent(ui::mainpanel, MP::RawDataGraph, event);
+  }
+  EXPECT_EQ(value(MP::TTPChanA), ttpABefore);
+  EXPECT_EQ(value(MP::RawDataX), rawXBefore);
+  EXPECT_EQ(value(MP::SearchVal), 10);
+  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), incrementBefore);
+  EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, 42);
+  EXPECT_EQ(textColor(MP::TTPChanA), C::Green);
+  EXPECT_EQ(buttonColor(MP::Search), C::Green);
+}
+
+} // namespace
+} // namespace quelt::plot::testing
