@@ -31,9 +31,10 @@ constexpr std::array<std::string_view, data::kSeries> kSeriesNames{
 constexpr std::array<int, 2> kGraphs{MP::RawDataGraph, MP::ProcessedDataGraph};
 constexpr int kOverlayMode = 1;
 
-// The cropped curves' x values when they lie over the filtered run; kept for the whole run so a
-// redraw allocates nothing of its own.
-std::array<double, kCapacity> shiftedTime;
+// The cropped curves' x values when they lie over the filtered run, one row per channel (a
+// channel's fluorescence and temperature share it). Kept for the whole run: the plots view these
+// rows, and a redraw allocates nothing of its own.
+std::array<std::array<double, kCapacity>, 4> shiftedTime;
 
 PlotSelection readSelection() {
   const int p = ui::mainpanel;
@@ -64,9 +65,10 @@ int croppedStart(int series, int count) {
 std::span<const double> croppedRunTime(int series, int count) {
   const int s0 = croppedStart(series, count);
   const double minutesPerSample = data::intTime / 60;
+  auto& row = shiftedTime[static_cast<std::size_t>(series % 4)];
   for (int i = 0; i < count; ++i)
-    shiftedTime[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
-  return std::span<const double>(shiftedTime).first(static_cast<std::size_t>(count));
+    row[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
+  return std::span<const double>(row).first(static_cast<std::size_t>(count));
 }
 
 void growSampleAxis(int graph, int count) {
@@ -88,7 +90,8 @@ void drawSeries(const Layer& layer, int series, std::span<const double> x) {
   const auto n = x.size();
   const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
                              isNegativeControl(series)};
-  const int handle = ui::plotXY(p, layer.graph, x, block.series(series).first(n), style);
+  // The blocks and the shifted time rows live for the whole run: the plot views them.
+  const int handle = ui::plotXYView(p, layer.graph, x, block.series(series).first(n), style);
   block.plotHandles[static_cast<std::size_t>(series)] = handle;
   if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
   ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);

@@ -25,14 +25,33 @@ enum class PlotKind { Curve, Line, Rectangle };
 struct Plot {
   int handle = 0;
   PlotKind kind = PlotKind::Curve;
-  std::vector<double> x;
-  std::vector<double> y;
+  // The points: either the plot's own copies (ownedX/ownedY) or a view of storage that outlives
+  // the plot (the channel data store), so a redraw need not copy 32,000-sample series.
+  std::span<const double> x;
+  std::span<const double> y;
+  std::vector<double> ownedX;
+  std::vector<double> ownedY;
   int color = 0xFFFFFF;
   int fillColor = -1; // rectangles only; -1 is transparent
   bool thick = false;
   bool dotted = false;
   bool rightAxis = false; // y values on the right (temperature) axis
   std::string legend;
+
+  Plot() = default;
+  Plot(Plot&&) noexcept = default;
+  Plot& operator=(Plot&&) noexcept = default;
+  // A copy would view the original's points; plots move, they are not copied.
+  Plot(const Plot&) = delete;
+  Plot& operator=(const Plot&) = delete;
+
+  // Takes copies of the points.
+  void own(std::vector<double> xs, std::vector<double> ys) {
+    ownedX = std::move(xs);
+    ownedY = std::move(ys);
+    x = ownedX;
+    y = ownedY;
+  }
 };
 
 // A graph cursor: a free position, or attached to one point of a plot.

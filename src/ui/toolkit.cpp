@@ -343,24 +343,38 @@ static GraphModel& changedGraph(int p, int id) {
   return g;
 }
 
-int plotXY(int p, int id, std::span<const double> x, std::span<const double> y,
-           CurveStyle style) {
+static int addCurve(int p, int id, std::span<const double> x, std::span<const double> y,
+                    CurveStyle style, bool view) {
   Plot plot;
   plot.kind = PlotKind::Curve;
   const std::size_t n = std::min(x.size(), y.size());
-  plot.x.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-  plot.y.assign(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+  if (view) {
+    plot.x = x.first(n);
+    plot.y = y.first(n);
+  } else {
+    plot.own(std::vector<double>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n)),
+             std::vector<double>(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
   plot.color = style.color;
   plot.thick = style.thick;
   plot.dotted = style.dotted;
   return changedGraph(p, id).addPlot(std::move(plot));
 }
 
+int plotXY(int p, int id, std::span<const double> x, std::span<const double> y,
+           CurveStyle style) {
+  return addCurve(p, id, x, y, style, false);
+}
+
+int plotXYView(int p, int id, std::span<const double> x, std::span<const double> y,
+               CurveStyle style) {
+  return addCurve(p, id, x, y, style, true);
+}
+
 int plotLine(int p, int id, double x1, double y1, double x2, double y2, int color) {
   Plot plot;
   plot.kind = PlotKind::Line;
-  plot.x = {x1, x2};
-  plot.y = {y1, y2};
+  plot.own({x1, x2}, {y1, y2});
   plot.color = color;
   return changedGraph(p, id).addPlot(std::move(plot));
 }
@@ -369,8 +383,7 @@ int plotRectangle(int p, int id, double x1, double y1, double x2, double y2, int
                   int fillColor) {
   Plot plot;
   plot.kind = PlotKind::Rectangle;
-  plot.x = {x1, x2};
-  plot.y = {y1, y2};
+  plot.own({x1, x2}, {y1, y2});
   plot.color = color;
   plot.fillColor = fillColor;
   return changedGraph(p, id).addPlot(std::move(plot));

@@ -102,8 +102,14 @@ struct CurveStyle {
   bool thick = false;
   bool dotted = false;
 };
+// Draws a curve from copies of the points.
 int plotXY(int panel, int control, std::span<const double> x, std::span<const double> y,
            CurveStyle style);
+// Draws a curve that views the points without copying them: they must stay valid for as long as
+// the plot exists (storage with static lifetime, such as the channel data store), and the plot
+// shows whatever they hold when it is read.
+int plotXYView(int panel, int control, std::span<const double> x, std::span<const double> y,
+               CurveStyle style);
 int plotLine(int panel, int control, double x1, double y1, double x2, double y2, int color);
 int plotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color,
                   int fillColor);

@@ -21,7 +21,7 @@ struct Origin {
 
 // Which layer and series a curve was drawn from, read back from the tagged sample values.
 Origin originOf(int graphControl, const ui::Plot& plot) {
-  const double v = plot.y.at(0);
+  const double v = plot.y[0];
   const int tag = static_cast<int>(std::floor(v / 100));
   const int series = static_cast<int>(v) - 100 * tag;
   return {graphControl == MP::RawDataGraph ? tag - 1 : tag, series};
@@ -152,7 +152,8 @@ TEST_F(PlotTest, HandlesInTheBlocksNameTheirPlots) {
     for (int k = 0; k < 8; ++k) {
       const ui::Plot* p = graph(graphControl).plot(block->plotHandles[static_cast<std::size_t>(k)]);
       ASSERT_NE(p, nullptr) << "tag " << tag << " series " << k;
-      EXPECT_EQ(p->y.at(0), 100.0 * tag + k);
+      ASSERT_FALSE(p->y.empty());
+      EXPECT_EQ(p->y[0], 100.0 * tag + k);
       EXPECT_EQ(p->x.size(), 20u);
     }
   }
@@ -216,8 +217,8 @@ TEST_F(PlotTest, SearchRectangleIsClippedToTheVisibleRange) {
     EXPECT_EQ(r.legend, "Search");
     EXPECT_EQ(r.color, C::Cyan);
     EXPECT_EQ(r.fillColor, C::Transparent);
-    EXPECT_EQ(r.x, (std::vector<double>{c.x1, c.x2})) << c.normTime << ".." << c.posTime;
-    EXPECT_EQ(r.y, (std::vector<double>{50, 403}));
+    EXPECT_EQ(std::vector<double>(r.x.begin(), r.x.end()), (std::vector<double>{c.x1, c.x2})) << c.normTime << ".." << c.posTime;
+    EXPECT_EQ(std::vector<double>(r.y.begin(), r.y.end()), (std::vector<double>{50, 403}));
   }
 }
 
@@ -229,8 +230,8 @@ TEST_F(PlotTest, EmptyGraphsShowOnlyTheSearchRectangle) {
   ASSERT_EQ(graph(MP::ProcessedDataGraph).plots().size(), 1u);
   const ui::Plot& r = graph(MP::ProcessedDataGraph).plots().front();
   // The graph's stored ranges: 0..100 minutes, -4096..1044479 counts.
-  EXPECT_EQ(r.x, (std::vector<double>{5, 100}));
-  EXPECT_EQ(r.y, (std::vector<double>{-4096, 1044479}));
+  EXPECT_EQ(std::vector<double>(r.x.begin(), r.x.end()), (std::vector<double>{5, 100}));
+  EXPECT_EQ(std::vector<double>(r.y.begin(), r.y.end()), (std::vector<double>{-4096, 1044479}));
 }
 
 TEST_F(PlotTest, SampleNumberAxisGrowsFromOneToTen) {

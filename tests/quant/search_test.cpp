@@ -92,10 +92,10 @@ protected:
     EXPECT_EQ(c.x, block.at(0, c.pointIndex)) << "the TTP is a sample's time";
     return c.pointIndex;
   }
-  static std::vector<ui::Plot> linesNamed(const std::string& name) {
-    std::vector<ui::Plot> out;
+  static std::vector<const ui::Plot*> linesNamed(const std::string& name) {
+    std::vector<const ui::Plot*> out;
     for (const ui::Plot& p : ui::graph(ui::mainpanel, MP::ProcessedDataGraph).plots())
-      if (p.legend == name) out.push_back(p);
+      if (p.legend == name) out.push_back(&p);
     return out;
   }
 };
@@ -209,19 +209,19 @@ TEST_F(SearchTest, LinearInterceptMeetsTheBaselineWhereTheTangentDoes) {
       EXPECT_EQ(pointOf(0, decimData), expected);
       const auto lines = linesNamed("Linear A");
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0].color, ui::Color::White);
-      EXPECT_NEAR_REL(lines[0].x.front(), 2 * x0 - crossing, 1e-12);
-      EXPECT_NEAR_REL(lines[0].y.front(), 2 * y0 - 100.0, 1e-12);
-      EXPECT_NEAR_REL(lines[0].x.back(), crossing, 1e-12);
-      EXPECT_NEAR_REL(lines[0].y.back(), 100.0, 1e-12);
+      EXPECT_EQ(lines[0]->color, ui::Color::White);
+      EXPECT_NEAR_REL(lines[0]->x.front(), 2 * x0 - crossing, 1e-12);
+      EXPECT_NEAR_REL(lines[0]->y.front(), 2 * y0 - 100.0, 1e-12);
+      EXPECT_NEAR_REL(lines[0]->x.back(), crossing, 1e-12);
+      EXPECT_NEAR_REL(lines[0]->y.back(), 100.0, 1e-12);
     }
     const double slopeB = 60.0 * (actualGain ? diffData.at(2, 120) : 50.0);
     const double crossingB = 12.0 - 500.0 / slopeB;
     EXPECT_EQ(pointOf(1, decimData), 119); // 11.9 min is the first sample after 11.83 min
     const auto lines = linesNamed("Linear B");
     ASSERT_FALSE(lines.empty());
-    EXPECT_NEAR_REL(lines.back().x.back(), crossingB, 1e-10);
-    EXPECT_NEAR_REL(lines.back().x.front(), 24.0 - crossingB, 1e-10);
+    EXPECT_NEAR_REL(lines.back()->x.back(), crossingB, 1e-10);
+    EXPECT_NEAR_REL(lines.back()->x.front(), 24.0 - crossingB, 1e-10);
     EXPECT_EQ(textColor(MP::TTPChanA), G);
     EXPECT_EQ(textColor(MP::TTPChanB), G);
   }
@@ -239,8 +239,8 @@ TEST_F(SearchTest, APeakJustOutsideTheWindowGivesWayToOneInside) {
   const auto lines = linesNamed("Linear A");
   ASSERT_FALSE(lines.empty());
   // The tangent line is centred on the tangent point.
-  EXPECT_NEAR((lines.back().x.front() + lines.back().x.back()) / 2, 12.0, 1e-9);
-  EXPECT_NEAR((lines.back().y.front() + lines.back().y.back()) / 2, 1200.0, 1e-9);
+  EXPECT_NEAR((lines.back()->x.front() + lines.back()->x.back()) / 2, 12.0, 1e-9);
+  EXPECT_NEAR((lines.back()->y.front() + lines.back()->y.back()) / 2, 1200.0, 1e-9);
   EXPECT_EQ(textColor(MP::TTPChanA), G);
 }
 
@@ -261,8 +261,8 @@ TEST_F(SearchTest, OnlyTheFirstPeakInsideTheWindowCounts) {
   EXPECT_EQ(cursor(1).plot, 0);
   const auto lines = linesNamed("Linear A");
   ASSERT_FALSE(lines.empty()) << "the tangent stays drawn";
-  EXPECT_NEAR((lines.back().x.front() + lines.back().x.back()) / 2, 6.0, 1e-9);
-  EXPECT_GT(lines.back().x.back(), time(kSamples - 1));
+  EXPECT_NEAR((lines.back()->x.front() + lines.back()->x.back()) / 2, 6.0, 1e-9);
+  EXPECT_GT(lines.back()->x.back(), time(kSamples - 1));
 }
 
 TEST_F(SearchTest, ACrossingBeforeTheFirstSampleLandsOnSampleZero) {
