@@ -10,11 +10,11 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libqcustompl
             libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
-BENCH_PACKAGES := python3-scipy hyperfine
+BENCH_PACKAGES := python3-scipy hyperfine time
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test deps build asan fuzz bench screenshot docs clean
+.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -35,7 +35,7 @@ build: deps
 	cmake --build --preset release -j $(JOBS)
 
 run: build
-	@test -f readme.rtf || cp docs/readme.rtf . 2>/dev/null || true
+	cp -u docs/readme.rtf readme.rtf
 	./$(BUILD_DIR)/quelt-analysis
 
 test: build
@@ -46,11 +46,44 @@ asan: deps
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --preset asan-ubsan -j $(JOBS)
 
+# libFuzzer targets, one per parser of outside input, built with clang and the sanitizers.
+# `make fuzz` runs each for FUZZ_SECONDS, `make fuzz-smoke` for 30 s; a failure stops with status 1.
+FUZZ_BUILD_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz-build:
+	$(call install_missing,$(FUZZ_PACKAGES))
+	cmake --preset fuzz -B $(FUZZ_BUILD_DIR) > /dev/null
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target quelt_fuzzers
+
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) 30
+
 # A PNG of the window, drawn offscreen, with an example run loaded and analysed when there is one.
 SCREENSHOT_RUN ?= $(wildcard examples/mq741_run.csv)
 screenshot: build
 	@mkdir -p docs
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot.png $(SCREENSHOT_RUN)
+
+# Stage benchmarks, the side-by-side comparison with the NumPy/SciPy pipeline and the batch goals;
+# writes the table into bench/README.md. BENCH_ARGS=--quick for a shorter first look.
+BENCH_ARGS ?=
+bench: deps
+	$(call install_missing,$(BENCH_PACKAGES))
+	cmake --preset bench > /dev/null
+	cmake --build --preset bench -j $(JOBS)
+	/usr/bin/python3 bench/compare.py --build build/bench $(BENCH_ARGS)
+
+# The help document: docs/readme.rtf from docs/user_guide.md (quotes and dots kept as typed, so
+# labels and messages read exactly as the window shows them), then the check that the guide
+# and the help document mention every message of the program.
+docs:
+	$(call install_missing,$(DOC_PACKAGES) python3)
+	pandoc -s -f markdown-smart docs/user_guide.md -o docs/readme.rtf
+	python3 docs/check_messages.py
 
 clean:
 	rm -rf build

@@ -184,10 +184,13 @@ int analyze(const CommandLineOptions& options) {
   return 0;
 }
 
+// Whether the last fit left the model as it was: Model refuses with an "Error" message of its
+// own (too few points, degenerate data, a gain the model cannot hold); the loader's messages
+// come first and are not the fit's.
 bool modelRefused(const std::vector<ui::ScriptedDialogs::Message>& messages) {
   for (const auto& m : messages)
-    if (m.text == "At least 3 cal values are required to generate a model" ||
-        m.text.rfind("The fitted model", 0) == 0)
+    if (m.title == "Error" && (m.text == "At least 3 cal values are required to generate a model" ||
+                               m.text.find("The model was not changed") != std::string::npos))
       return true;
   return false;
 }

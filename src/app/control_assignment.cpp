@@ -1,5 +1,6 @@
 #include "app/control_assignment.h"
 
+#include "ui/main_panel.h"
 #include "ui/toolkit.h"
 
 #include <charconv>
@@ -33,9 +34,18 @@ std::string describeRange(const ui::Control& c) {
 std::optional<std::string> assignRing(ui::Control& c, const std::string& name,
                                       const std::string& value) {
   if (c.type == ui::DataType::String) {
-    const int index = ui::ringIndexOfValue(ui::mainpanel, c.id, value);
-    if (index < 0) return name + " has no item whose value is '" + value + "'";
+    // The parser profiles: named by label or by format. Choosing one puts its format into
+    // Columns, as choosing it in the window does; otherwise the column-format check that follows
+    // would select the profile of the old format again.
+    int index = ui::ringIndexOfValue(ui::mainpanel, c.id, value);
+    for (std::size_t i = 0; index < 0 && i < c.items.size(); ++i)
+      if (c.items[i].label == value) index = static_cast<int>(i);
+    if (index < 0 || c.items[static_cast<std::size_t>(index)].text.empty())
+      return name + " has no profile named or formatted '" + value + "'";
     ui::setRingIndex(ui::mainpanel, c.id, index);
+    if (c.id == ui::MainPanel::ParserDefaults)
+      ui::setString(ui::mainpanel, ui::MainPanel::Columns,
+                    c.items[static_cast<std::size_t>(index)].text);
     return std::nullopt;
   }
   const auto number = parseNumber(value);

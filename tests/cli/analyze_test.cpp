@@ -1,0 +1,213 @@
+#include "data/data_store.h"
+#include "headless_program.h"
+#include "json_fields.h"
+#include "run_program.h"
+#include "test_support.h"
+#include "ui/colors.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace quelt::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace MP = ui::MainPanel;
+
+std::string example(const std::string& name) { return sourcePath("examples/" + name).string(); }
+
+class CommandLineAnalyze : public ::testing::Test {
+protected:
+  TempDir dir; // working directory without a default.ini
+};
+
+TEST_F(CommandLineAnalyze, AGoodRunReportsItsTtpsRatioAndEstimate) {
+  const ProgramRun run = runQuelt({"analyze", "--json", example("mq741_run.csv")}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 1u);
+  const std::string& r = out[0];
+  EXPECT_EQ(jsonField(r, "file"), "\"" + example("mq741_run.csv") + "\"");
+  EXPECT_EQ(jsonField(r, "ok"), "true");
+  EXPECT_GT(jsonDouble(r, "samples"), 9000); // 80 minutes at 0.5 s
+  EXPECT_EQ(jsonField(r, "found_a"), "true");
+  EXPECT_EQ(jsonField(r, "found_b"), "true");
+  EXPECT_EQ(jsonField(r, "found_ratio"), "true");
+  // What the generator put into the run (examples/expected.csv).
+  EXPECT_NEAR(jsonDouble(r, "ttp_a"), 19.329, 0.1);
+  EXPECT_NEAR(jsonDouble(r, "ttp_b"), 24.522, 0.1);
+  EXPECT_NEAR_REL(jsonDouble(r, "ratio"), jsonDouble(r, "ttp_a") / jsonDouble(r, "ttp_b"), 1e-15);
+  // The default model (gain -0.001, offset 0) turns any ratio into a huge concentration.
+  EXPECT_TRUE(jsonField(r, "concentration").has_value());
+  EXPECT_EQ(jsonField(r, "messages"), "[]");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST_F(CommandLineAnalyze, AFailedRunExitsOneAndLaterRunsStillRun) {
+  writeFile(dir / "short.csv", "Time,A,B,Temp\n1,2,3,4\n");
+  const ProgramRun run =
+      runQuelt({"analyze", "--json", (dir / "missing.csv").string(), (dir / "short.csv").string(),
+                example("easyq_run.csv"), example("mq741_run.csv")},
+               dir.path());
+  EXPECT_EQ(run.status, 1);
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(jsonField(out[0], "ok"), "false");
+  EXPECT_EQ(jsonField(out[0], "messages"),
+            "[{\"title\": \"Error\", \"text\": \"QUELT file error\"}]");
+  EXPECT_EQ(jsonField(out[0], "samples"), "0");
+  EXPECT_EQ(jsonField(out[0], "ttp_a"), "null");
+  EXPECT_EQ(jsonField(out[0], "ratio"), "null");
+  EXPECT_EQ(jsonField(out[0], "concentration"), "null");
+  EXPECT_EQ(jsonField(out[1], "messages"),
+            "[{\"title\": \"Error\", \"text\": \"Insufficient data (<10) or wrong number of "
+            "columns\"}]");
+  // The EasyQ run has five columns: under the default four-column format no line counts.
+  EXPECT_EQ(jsonField(out[2], "ok"), "false");
+  EXPECT_EQ(jsonField(out[3], "ok"), "true");
+  EXPECT_EQ(jsonField(out[3], "found_ratio"), "true");
+}
+
+TEST_F(CommandLineAnalyze, SeveralLayoutsThroughSettingsSetsAndANegativeFile) {
+  struct Case {
+    std::vector<std::string> args;
+    double ttpA, ttpB;
+  };
+  const Case cases[] = {
+      {{"--settings", example("settings/easyq.ini"), example("easyq_run.csv")}, 31.613, 24.980},
+      {{"--set", "Columns=60000,9|0:2,3,0,4,5,0,6,7,0,8,9,0", example("easyq_with_negatives.csv")},
+       21.554, 25.173},
+      {{"--set", "ParserDefaults=MQ741 w/DI", example("mq741_with_negatives.csv")},
+       29.351, 24.424},
+      {{"--set", "Columns=950,4|4:1,2,4,1,3,4,1,2,4,1,3,4", "--negative",
+        example("mq741_negative.csv"), example("mq741_run_for_negfile.csv")},
+       23.078, 24.458},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"analyze", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = runQuelt(args, dir.path());
+    SCOPED_TRACE(c.args.back());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto out = lines(run.out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(jsonDouble(out[0], "ttp_a"), c.ttpA, 0.1);
+    EXPECT_NEAR(jsonDouble(out[0], "ttp_b"), c.ttpB, 0.1);
+  }
+  // A format that expects a negative file, and none given: refused, exit 1.
+  const ProgramRun refused =
+      runQuelt({"analyze", "--json", "--set", "Columns=950,4|4:1,2,4,1,3,4,1,2,4,1,3,4",
+                example("mq741_run_for_negfile.csv")},
+               dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("The current column format expects a negative data file"),
+            std::string::npos);
+}
+
+TEST_F(CommandLineAnalyze, SetOverridesSettingsAndSettingsSaveWritesTheResult) {
+  writeFile(dir / "mine.ini", "[Setting source]\r\nProduct ID = \"QUELT_ANALYSIS_V1\"\r\n\r\n"
+                              "[Filter]\r\nFilter order = 8\r\n\r\n[Search]\r\nSearch type = 2\r\n");
+  const ProgramRun run =
+      runQuelt({"settings", "--settings", "mine.ini", "--set", "FilterOrder=3", "--save", "out.ini"},
+               dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string saved = readFile(dir / "out.ini");
+  EXPECT_NE(saved.find("Filter order = 3\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("Search type = 2\r\n"), std::string::npos);
+}
+
+TEST_F(CommandLineAnalyze, SettingsSaveFromAFreshStartIsTheWindowsFreshStartFile) {
+  const ProgramRun run = runQuelt({"settings", "--save", "fresh.ini"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "fresh.ini"), readFile(sourcePath("tests/data/settings/fresh_start.ini")));
+}
+
+TEST_F(CommandLineAnalyze, ExportWritesEveryStageBlockPerRun) {
+  const ProgramRun run = runQuelt(
+      {"analyze", "--export", (dir / "out").string(), example("mq741_run.csv"),
+       example("unknown_sample.csv")},
+      dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* runName : {"mq741_run", "unknown_sample"})
+    for (const char* block : {"QUELT", "Filtered", "Cropped", "Deciminated", "Differentiated",
+                              "Normalized", "Relative"}) {
+      const fs::path file = dir.path() / "out" / runName / (std::string(block) + ".csv");
+      ASSERT_TRUE(fs::exists(file)) << file;
+      EXPECT_EQ(readFile(file).rfind(std::string(block) + "\n", 0), 0u);
+    }
+  // The table for people names both runs.
+  EXPECT_NE(run.out.find("mq741_run.csv"), std::string::npos);
+  EXPECT_NE(run.out.find("unknown_sample.csv"), std::string::npos);
+}
+
+TEST_F(CommandLineAnalyze, CalibrateSavesAModelThatEstimatesTheUnknown) {
+  const ProgramRun cal =
+      runQuelt({"calibrate", "--json", "--save-settings", "calibrated.ini",
+                example("dilution/dilution.cal")},
+               dir.path());
+  ASSERT_EQ(cal.status, 0) << cal.out << cal.err;
+  const std::string c = lines(cal.out).at(0);
+  EXPECT_EQ(jsonField(c, "ok"), "true");
+  EXPECT_NEAR(jsonDouble(c, "gain"), -0.0882, 0.002);
+  EXPECT_NEAR(jsonDouble(c, "offset"), 1.813, 0.02);
+  EXPECT_GT(jsonDouble(c, "r2"), 0.98);
+  EXPECT_EQ(jsonField(c, "table")->substr(0, 4), "[[10");
+
+  const ProgramRun estimate =
+      runQuelt({"analyze", "--json", "--settings", "calibrated.ini", example("unknown_sample.csv")},
+               dir.path());
+  ASSERT_EQ(estimate.status, 0) << estimate.err;
+  const double concentration = jsonDouble(lines(estimate.out).at(0), "concentration");
+  EXPECT_NEAR(concentration / 3000.0, 1.0, 0.10); // generated at 3,000 copies
+
+  // Fewer than three usable runs: the model is not fitted, exit 1.
+  fs::copy_file(sourcePath("examples/dilution/dil_1e1.csv"), dir / "dil_1e1.csv");
+  writeFile(dir / "two.cal", "10,dil_1e1.csv\n");
+  const ProgramRun few = runQuelt({"calibrate", "--json", "two.cal"}, dir.path());
+  EXPECT_EQ(few.status, 1);
+  EXPECT_NE(few.out.find("At least 3 cal values are required to generate a model"),
+            std::string::npos);
+  EXPECT_EQ(jsonField(lines(few.out).at(0), "ok"), "false");
+
+  // Three runs but one concentration: the fit is refused, and that is a failure too.
+  fs::copy_file(sourcePath("examples/dilution/dil_1e2.csv"), dir / "dil_1e2.csv");
+  fs::copy_file(sourcePath("examples/dilution/dil_1e3.csv"), dir / "dil_1e3.csv");
+  writeFile(dir / "same.cal", "10,dil_1e1.csv\n10,dil_1e2.csv\n10,dil_1e3.csv\n");
+  const ProgramRun same = runQuelt({"calibrate", "--json", "same.cal"}, dir.path());
+  EXPECT_EQ(same.status, 1);
+  EXPECT_NE(same.out.find("All calibration concentrations are equal"), std::string::npos);
+}
+
+class WindowAndCommandLine : public HeadlessProgramTest {};
+
+TEST_F(WindowAndCommandLine, GiveTheSameResultsForTheSameRun) {
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  dialogs().answer(example("mq741_with_negatives.csv"));
+  ASSERT_EQ(commitText(MP::Columns, "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8"), 0);
+  ui::setInt(ui::mainpanel, MP::SubtractNeg, 1);
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 5);
+  ASSERT_EQ(press(MP::Load), 0);
+  ASSERT_EQ(textColor(MP::TTPratio), ui::Color::Green);
+
+  TempDir dir;
+  const ProgramRun run = runQuelt({"analyze", "--json", "--set",
+                                   "Columns=950,8|0:1,2,4,1,3,4,5,6,8,5,7,8", "--set",
+                                   "SubtractNeg=1", "--set", "SearchVal=5",
+                                   example("mq741_with_negatives.csv")},
+                                  dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string r = lines(run.out).at(0);
+  // 17 significant digits read back to the very same doubles.
+  EXPECT_EQ(jsonDouble(r, "ttp_a"), value(MP::TTPChanA));
+  EXPECT_EQ(jsonDouble(r, "ttp_b"), value(MP::TTPChanB));
+  EXPECT_EQ(jsonDouble(r, "ratio"), value(MP::TTPratio));
+  EXPECT_EQ(jsonDouble(r, "samples"), data::QUELTdata.count);
+}
+
+} // namespace
+} // namespace quelt::test
