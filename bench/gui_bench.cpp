@@ -61,8 +61,9 @@ void plotLayers(const Series& s) {
     const int graph = layer < 3 ? MP::RawDataGraph : MP::ProcessedDataGraph;
     const bool overlay = layer == 1 || layer == 3;
     for (int series = 0; series < kSeries; ++series) {
-      const int handle = ui::plotXY(p, graph, s.time, s.values[static_cast<std::size_t>(series)],
-                                    {0x0000FF, overlay, series % 4 >= 2});
+      const int handle =
+          ui::plotXYView(p, graph, s.time, s.values[static_cast<std::size_t>(series)],
+                         {0x0000FF, overlay, series % 4 >= 2});
       if (series >= 4) ui::setPlotRightAxis(p, graph, handle, true);
       ui::setPlotLegend(p, graph, handle, overlay ? "Chan A OL" : "Chan A");
     }
@@ -75,8 +76,6 @@ public:
     app::startUp(std::make_shared<ui::ScriptedDialogs>());
     window = std::make_unique<gui::MainWindow>(ui::mainpanel, ui::waitpanel);
     window->show();
-    if (qEnvironmentVariableIsSet("NOAA")) for (int g : {MP::RawDataGraph, MP::ProcessedDataGraph}) window->graph(g)->setNotAntialiasedElements(QCP::aePlottables);
-    if (qEnvironmentVariableIsSet("NOLEGEND")) for (int g : {MP::RawDataGraph, MP::ProcessedDataGraph}) window->graph(g)->legend->setFont(QFont());
     QApplication::processEvents();
   }
   ~Window() {
@@ -88,8 +87,8 @@ public:
 
 // The view's share: plots already in the model, the window brings both graphs up to date.
 void BM_SyncAndReplot(benchmark::State& state) {
+  const Series s = makeSeries(static_cast<int>(state.range(0))); // outlives the plots viewing it
   Window w;
-  const Series s = makeSeries(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     plotLayers(s);
@@ -103,8 +102,8 @@ BENCHMARK(BM_SyncAndReplot)->Arg(5000)->Arg(kCapacity)->Unit(benchmark::kMillise
 
 // The whole redraw as the user waits for it: the model's plots made, then drawn.
 void BM_PlotSyncAndReplot(benchmark::State& state) {
+  const Series s = makeSeries(static_cast<int>(state.range(0))); // outlives the plots viewing it
   Window w;
-  const Series s = makeSeries(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     plotLayers(s);
     w.window->sync();
@@ -115,8 +114,9 @@ BENCHMARK(BM_PlotSyncAndReplot)->Arg(5000)->Arg(kCapacity)->Unit(benchmark::kMil
 
 // Dragging a cursor over full graphs: only the cursor layer is drawn again.
 void BM_CursorDragStep(benchmark::State& state) {
+  const Series s = makeSeries(kCapacity);
   Window w;
-  plotLayers(makeSeries(kCapacity));
+  plotLayers(s);
   w.window->sync();
   double x = 10;
   for (auto _ : state) {

@@ -45,10 +45,8 @@ int usage(const std::string& reason) {
 class BatchSession {
 public:
   explicit BatchSession(const CommandLineOptions& options) : options_(options) {}
-  ~BatchSession() {
-    shutDown();
-    resetProgramState();
-  }
+  // The process ends after the command: the panels go, the data store goes with the process.
+  ~BatchSession() { shutDown(); }
   BatchSession(const BatchSession&) = delete;
   BatchSession& operator=(const BatchSession&) = delete;
 
@@ -80,7 +78,8 @@ public:
   }
 
   void flushMessagesToStderr() {
-    for (const auto& m : takeMessages()) std::cerr << m.title << ": " << m.text << '\n';
+    for (const auto& m : takeMessages())
+      std::cerr << m.title << ": " << m.text << '\n';
   }
 
 private:
@@ -215,7 +214,11 @@ int calibrate(const CommandLineOptions& options) {
   c.r2 = ui::getDouble(ui::mainpanel, MP::ModelRsq);
   c.messages = session.takeMessages();
   c.ok = status == 0 && !modelRefused(c.messages);
-  if (!options.saveSettings.empty()) {
+  // A failed calibration has cleared the table: saving it would replace the settings the file
+  // holds with a calibration that is not there.
+  if (!options.saveSettings.empty() && !c.ok) {
+    c.messages.push_back({"Error", "Settings not saved: no calibration model was fitted"});
+  } else if (!options.saveSettings.empty()) {
     session.dialogs().answer(options.saveSettings);
     Menu(0, ui::SettingsMenu::Save, nullptr, 0);
     for (const auto& m : session.takeMessages())

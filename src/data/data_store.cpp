@@ -1,7 +1,10 @@
 #include "data/data_store.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 
 namespace quelt::data {
 
@@ -14,11 +17,22 @@ struct Storage {
   RawColumns colData;
 };
 
+// On 2 MB pages where the system offers them: touching 27 MB of fresh 4 KB pages costs
+// thousands of page faults, more than a whole analysis.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kStorageBytes = (sizeof(Storage) + kHugePage - 1) / kHugePage * kHugePage;
+
+struct FreeStorage {
+  void operator()(Storage* s) const { std::free(s); }
+};
+
 Storage& storage() {
-  static const std::unique_ptr<Storage> instance = [] {
-    auto s = std::make_unique_for_overwrite<Storage>();
-    std::memset(s.get(), 0, sizeof(Storage));
-    return s;
+  static const std::unique_ptr<Storage, FreeStorage> instance = [] {
+    void* memory = std::aligned_alloc(kHugePage, kStorageBytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    madvise(memory, kStorageBytes, MADV_HUGEPAGE);
+    std::memset(memory, 0, sizeof(Storage));
+    return std::unique_ptr<Storage, FreeStorage>(static_cast<Storage*>(memory));
   }();
   return *instance;
 }

@@ -24,15 +24,28 @@ public:
   // first sample, which leaves slope and curvature alone but keeps a large common level (a
   // fluorescence baseline) from swamping the small differences the fit depends on.
   void seed(std::span<const double> x, std::size_t s) {
-    t0_ = t1_ = t2_ = 0.0;
     level_ = x[s];
-    for (int u = 0; u < width_; ++u) {
+    // Four interleaved partial sums: the additions no longer wait on one another.
+    double a0[4] = {}, a1[4] = {}, a2[4] = {};
+    int u = 0;
+    for (; u + 4 <= width_; u += 4)
+      for (int j = 0; j < 4; ++j) {
+        const double v = u + j - half_;
+        const double y = x[s + static_cast<std::size_t>(u + j)] - level_;
+        a0[j] += y;
+        a1[j] += v * y;
+        a2[j] += v * v * y;
+      }
+    for (; u < width_; ++u) {
       const double v = u - half_;
       const double y = x[s + static_cast<std::size_t>(u)] - level_;
-      t0_ += y;
-      t1_ += v * y;
-      t2_ += v * v * y;
+      a0[0] += y;
+      a1[0] += v * y;
+      a2[0] += v * v * y;
     }
+    t0_ = (a0[0] + a0[1]) + (a0[2] + a0[3]);
+    t1_ = (a1[0] + a1[1]) + (a1[2] + a1[3]);
+    t2_ = (a2[0] + a2[1]) + (a2[2] + a2[3]);
   }
 
   // From the window at s to the one at s + 1: x[s] leaves at v = -half, x[s + width] enters at

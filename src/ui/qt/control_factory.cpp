@@ -1,0 +1,81 @@
+#include "ui/qt/control_factory.h"
+
+#include "ui/qt/choice_views.h"
+#include "ui/qt/command_button.h"
+#include "ui/qt/graph_view.h"
+#include "ui/qt/number_box.h"
+#include "ui/qt/qt_convert.h"
+#include "ui/qt/table_view.h"
+#include "ui/qt/text_views.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace quelt::gui {
+
+namespace {
+
+ControlView* viewFor(const ui::Control& c, EventSink& sink) {
+  using K = ui::ControlKind;
+  switch (c.kind) {
+  case K::Numeric:
+  case K::NumericIndicator:
+    return new NumberBox(c, sink);
+  case K::String:
+  case K::StringIndicator:
+    return new StringBox(c, sink);
+  case K::Ring:
+    return new RingBox(c, sink);
+  case K::Switch:
+    return new SwitchView(c, sink);
+  case K::CheckBox:
+    return new CheckBoxView(c, sink);
+  case K::Command:
+    return new CommandButton(c, sink);
+  case K::Table:
+    return new TableView(c, sink);
+  case K::Graph:
+    return new GraphView(c, sink);
+  case K::Text:
+  case K::Splitter:
+  case K::Frame:
+    break;
+  }
+  return new TextLabel(c);
+}
+
+} // namespace
+
+QWidget* ControlFactory::make(int control) {
+  const ui::Control& c = panel_.control(control);
+  ControlView* view = viewFor(c, sink_);
+  registry_.add(control, view, c.revision);
+  view->widget()->setEnabled(!c.dimmed);
+  return view->widget();
+}
+
+QWidget* ControlFactory::dropDown(int control) {
+  const ui::Control& c = panel_.control(control);
+  auto* view = new DropDownRing(c, sink_);
+  registry_.add(control, view, c.revision);
+  view->setEnabled(!c.dimmed);
+  return view;
+}
+
+QLabel* ControlFactory::caption(int control) {
+  const ui::Control& c = panel_.control(control);
+  auto* label = new QLabel(toQString(c.label));
+  label->setObjectName(toQString(c.constant + "_caption"));
+  label->setEnabled(!c.dimmed);
+  registry_.addCaption(control, label);
+  return label;
+}
+
+void ControlFactory::addRow(QFormLayout& form, int control) {
+  QWidget* field = make(control);
+  QLabel* label = caption(control);
+  label->setBuddy(field);
+  form.addRow(label, field);
+}
+
+} // namespace quelt::gui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/panel.h"
+#include "ui/qt/control_view.h"
+
+#include <cstdint>
+#include <map>
+
+class QLabel;
+class QWidget;
+
+namespace quelt::gui {
+
+// Which widget draws which control, and the model revision each one last showed. A sync copies
+// only the controls whose revision moved.
+class ControlRegistry {
+public:
+  void add(int control, ControlView* view, std::uint64_t revision);
+  // A caption (label) that belongs to a control: dimmed with it.
+  void addCaption(int control, QLabel* caption);
+  // A widget that stands for a control without drawing its state (frames, splitter).
+  void addStatic(int control, QWidget* widget);
+
+  void syncChanged(const ui::Panel& panel);
+  void syncAll(const ui::Panel& panel);
+
+  QWidget* widget(int control) const;
+  ControlView* view(int control) const;
+  bool has(int control) const { return widget(control) != nullptr; }
+
+private:
+  struct Entry {
+    ControlView* view = nullptr;
+    QWidget* widget = nullptr;
+    QLabel* caption = nullptr;
+    std::uint64_t revision = 0;
+    bool dimmed = false;
+  };
+  void syncEntry(Entry& entry, const ui::Control& control);
+  std::map<int, Entry> entries_;
+};
+
+} // namespace quelt::gui

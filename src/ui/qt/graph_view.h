@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/qt/control_view.h"
+#include "ui/qt/crosshair.h"
+#include "ui/qt/event_sink.h"
+#include "ui/qt/plot_cache.h"
+
+#include <qcustomplot.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QRubberBand;
+
+namespace quelt::gui {
+
+// The QCustomPlot adapter of one graph control: the model's plots as QCustomPlot plottables,
+// its four titled axes with the model's ranges, its cursors as crosshairs. The user drags a
+// cursor (value-changed while dragging, commit on release), zooms with a rubber band or the
+// wheel (manual axis ranges, zoom event) and double-clicks to return to autoscale.
+class GraphView : public QCustomPlot, public ControlView {
+  Q_OBJECT
+public:
+  GraphView(const ui::Control& control, EventSink& sink, QWidget* parent = nullptr);
+  ~GraphView() override;
+
+  QWidget* widget() override { return this; }
+  void sync(const ui::Control& control) override;
+
+  // Where cursor `number` (from 1) is drawn, in widget pixels.
+  QPoint cursorPixel(int number) const;
+  std::size_t plottableCountInCache() const { return plots_.size(); }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+private:
+  struct Drag {
+    int cursor = 0;
+    Crosshair::Part part = Crosshair::Part::None;
+  };
+
+  void styleAxes(const ui::GraphModel& graph);
+  void placeLegend();
+  bool syncAxes(const ui::GraphModel& graph);
+  bool syncCursors(const ui::GraphModel& graph);
+  std::optional<Drag> cursorAt(QPointF pos) const;
+  void dragTo(QPointF pos);
+  void zoomToPixels(QRect rect);
+  void zoomAround(QPointF pos, double factor);
+  void setManualRange(int axis, QCPRange range);
+
+  int id_;
+  EventSink& sink_;
+  PlotCache plots_;
+  QCPLayer* cursorLayer_ = nullptr;
+  std::vector<std::unique_ptr<Crosshair>> cursors_;
+  std::optional<Drag> drag_;
+  std::optional<QPoint> bandOrigin_;
+  QRubberBand* band_ = nullptr;
+};
+
+} // namespace quelt::gui

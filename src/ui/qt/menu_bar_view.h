@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/menu_model.h"
+#include "ui/qt/event_sink.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+
+class QAction;
+class QMenuBar;
+
+namespace quelt::gui {
+
+// The panel's menu bar: one Qt menu per title, one action per item with its shortcut; ticks
+// and dimmed items follow the model. Choosing an item runs the menu callback.
+class MenuBarView : public QObject {
+  Q_OBJECT
+public:
+  MenuBarView(const ui::MenuBarModel& model, QMenuBar& bar, EventSink& sink);
+  void sync(const ui::MenuBarModel& model);
+  QAction* action(int item) const;
+
+private:
+  EventSink& sink_;
+  std::map<int, QAction*> actions_;
+  std::uint64_t revision_ = 0;
+};
+
+} // namespace quelt::gui

@@ -1,0 +1,125 @@
+#include "ui/qt/number_box.h"
+
+#include "ui/number_format.h"
+#include "ui/qt/qt_convert.h"
+#include "ui/toolkit.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+
+#include <cmath>
+
+namespace quelt::gui {
+
+bool parseNumber(const QString& text, double& value) {
+  bool ok = false;
+  const double parsed = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+NumberBox::NumberBox(const ui::Control& control, EventSink& sink, QWidget* parent)
+    : QAbstractSpinBox(parent), id_(control.id), sink_(sink),
+      indicator_(control.kind == ui::ControlKind::NumericIndicator) {
+  setObjectName(toQString(control.constant));
+  setAccelerated(true);
+  setKeyboardTracking(false);
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  if (indicator_) {
+    setReadOnly(true);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  connect(this, &QAbstractSpinBox::editingFinished, this, &NumberBox::commitTypedText);
+  sync(control);
+}
+
+void NumberBox::sync(const ui::Control& control) {
+  value_ = control.number;
+  minimum_ = control.minimum;
+  maximum_ = control.maximum;
+  increment_ = control.increment;
+  format_ = control.format;
+  shown_ = toQString(ui::formatNumber(value_, format_));
+  if (lineEdit()->text() != shown_) lineEdit()->setText(shown_);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Base, toQColor(control.textBgColor));
+  palette.setColor(QPalette::Text, textColorOn(control.textBgColor));
+  setPalette(palette);
+  update();
+}
+
+void NumberBox::stepBy(int steps) {
+  if (indicator_ || !std::isfinite(increment_)) return;
+  edit(value_ + steps * increment_);
+}
+
+QValidator::State NumberBox::validate(QString& input, int&) const {
+  double ignored = 0;
+  if (parseNumber(input, ignored)) return QValidator::Acceptable;
+  return input.size() <= 64 ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+// Text that is not a number goes back to the value the model holds.
+void NumberBox::fixup(QString& input) const {
+  input = shown_;
+}
+
+// The widest text a number of this format usually needs.
+static QString widestText(ui::NumberFormat format) {
+  const QString decimals(std::max(format.precision, 0), QLatin1Char('0'));
+  switch (format.style) {
+  case ui::NumberFormat::Style::Integer:
+    return QStringLiteral("-000000");
+  case ui::NumberFormat::Style::Scientific:
+    return QStringLiteral("-0.%1E+00").arg(decimals);
+  case ui::NumberFormat::Style::Fixed:
+    break;
+  }
+  return QStringLiteral("-00000.%1").arg(decimals);
+}
+
+// Wide enough for the numbers this control shows, no wider: the panel has many columns.
+QSize NumberBox::sizeHint() const {
+  QSize hint = QAbstractSpinBox::sizeHint();
+  const int text = std::max(fontMetrics().horizontalAdvance(widestText(format_)),
+                            fontMetrics().horizontalAdvance(shown_));
+  const int arrows = indicator_ ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  hint.setWidth(text + arrows + 10);
+  return hint;
+}
+
+QSize NumberBox::minimumSizeHint() const {
+  return sizeHint();
+}
+
+QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
+  if (indicator_ || isReadOnly()) return StepNone;
+  StepEnabled enabled = StepNone;
+  if (value_ < maximum_) enabled |= StepUpEnabled;
+  if (value_ > minimum_) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+void NumberBox::commitTypedText() {
+  if (indicator_ || sink_.syncing()) return;
+  const QString typed = lineEdit()->text();
+  double typedValue = 0;
+  if (typed == shown_ || !parseNumber(typed, typedValue)) {
+    lineEdit()->setText(shown_);
+    return;
+  }
+  edit(typedValue);
+}
+
+void NumberBox::edit(double value) {
+  if (sink_.syncing()) return;
+  ui::setDouble(sink_.panelHandle(), id_, value);
+  sink_.valueEdited(id_);
+  // The callback may leave the value as it was; show the model's value either way.
+  lineEdit()->setText(shown_);
+}
+
+} // namespace quelt::gui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/qt/control_view.h"
+#include "ui/qt/event_sink.h"
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+
+namespace quelt::gui {
+
+// A numeric control or indicator. The text is the model's own formatting of the value; the
+// arrows step by the control's increment within its limits. Every edit goes to the model, which
+// limits it, and the box then shows what the model holds.
+class NumberBox : public QAbstractSpinBox, public ControlView {
+  Q_OBJECT
+public:
+  NumberBox(const ui::Control& control, EventSink& sink, QWidget* parent = nullptr);
+
+  QWidget* widget() override { return this; }
+  void sync(const ui::Control& control) override;
+
+  double value() const { return value_; }
+  QLineEdit* editor() const { return lineEdit(); }
+  void stepBy(int steps) override;
+  QValidator::State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  StepEnabled stepEnabled() const override;
+
+private:
+  void commitTypedText();
+  void edit(double value);
+
+  int id_;
+  EventSink& sink_;
+  bool indicator_;
+  double value_ = 0;
+  double minimum_ = 0;
+  double maximum_ = 0;
+  double increment_ = 1;
+  ui::NumberFormat format_;
+  QString shown_;
+};
+
+// The number a user typed, read the way the program writes numbers ("1.5", "-2", "1.2E+3").
+bool parseNumber(const QString& text, double& value);
+
+} // namespace quelt::gui

@@ -1,0 +1,36 @@
+#include "ui/main_panel.h"
+#include "ui/qt/regions.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quelt::gui {
+
+namespace MP = ui::MainPanel;
+
+SettingsRegion::SettingsRegion(ControlFactory& factory, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SettingsRegion"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setVerticalSpacing(3);
+  for (int control : {MP::TimeData, MP::IntTime, MP::NullVal, MP::SaturtationVal, MP::FilterOrder,
+                      MP::FilterFreq, MP::DelayCompensation, MP::StartTemp, MP::DecimationType,
+                      MP::DecimationRes, MP::NormTime, MP::PosTime, MP::SubtractNeg, MP::SearchType,
+                      MP::SearchVal, MP::PeakWidth, MP::ActualGain}) {
+    // A check box carries its own label.
+    if (factory.panel().control(control).kind == ui::ControlKind::CheckBox)
+      form->addRow(factory.make(control));
+    else
+      factory.addRow(*form, control);
+  }
+  column->addLayout(form);
+  column->addSpacing(6);
+  column->addWidget(factory.caption(MP::CalibrationTable));
+  column->addWidget(factory.make(MP::CalibrationTable));
+  column->addStretch(1);
+}
+
+} // namespace quelt::gui

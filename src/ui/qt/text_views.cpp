@@ -1,0 +1,49 @@
+#include "ui/qt/text_views.h"
+
+#include "ui/qt/qt_convert.h"
+#include "ui/toolkit.h"
+
+namespace quelt::gui {
+
+StringBox::StringBox(const ui::Control& control, EventSink& sink, QWidget* parent)
+    : QLineEdit(parent), id_(control.id), sink_(sink) {
+  setObjectName(toQString(control.constant));
+  if (control.kind == ui::ControlKind::StringIndicator) {
+    setReadOnly(true);
+  } else {
+    connect(this, &QLineEdit::editingFinished, this, &StringBox::commitTypedText);
+  }
+  sync(control);
+}
+
+void StringBox::sync(const ui::Control& control) {
+  if (control.kind == ui::ControlKind::String) setMaxLength(std::max(control.maxLength, 0));
+  shown_ = toQString(control.text);
+  if (text() != shown_) {
+    setText(shown_);
+    setCursorPosition(0);
+  }
+  setToolTip(isReadOnly() ? shown_ : QString());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Base, toQColor(control.textBgColor));
+  palette.setColor(QPalette::Text, textColorOn(control.textBgColor));
+  setPalette(palette);
+}
+
+void StringBox::commitTypedText() {
+  if (sink_.syncing() || text() == shown_) return;
+  ui::setString(sink_.panelHandle(), id_, toStdString(text()));
+  sink_.valueEdited(id_);
+}
+
+TextLabel::TextLabel(const ui::Control& control, QWidget* parent) : QLabel(parent) {
+  setObjectName(toQString(control.constant));
+  setTextFormat(Qt::PlainText);
+  sync(control);
+}
+
+void TextLabel::sync(const ui::Control& control) {
+  setText(toQString(control.text));
+}
+
+} // namespace quelt::gui

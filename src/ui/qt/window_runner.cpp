@@ -1,0 +1,28 @@
+#include "ui/qt/window_runner.h"
+
+#include "ui/qt/qt_dialogs.h"
+#include "ui/toolkit.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace quelt::gui {
+
+int runWindow(int argc, char** argv, const StartUpFunction& startUp,
+              const ShutDownFunction& shutDown) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QUELT Analysis"));
+  // One look everywhere, and one whose buttons take the colours the program gives them.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(fusion);
+
+  WindowSession session;
+  auto dialogs = std::make_shared<QtDialogs>([&session]() -> QWidget* { return session.window(); });
+  if (session.start(startUp, dialogs) != 0) return -1;
+  if (!ui::quitRequested()) QApplication::exec();
+  session.close();
+  if (shutDown) shutDown();
+  return 0;
+}
+
+} // namespace quelt::gui

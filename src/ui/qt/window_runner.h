@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/qt/window_session.h"
+
+namespace quelt::gui {
+
+// The program with its window: runs the start-up, shows the main panel, runs the Qt event loop
+// until Quit, then shuts down. Returns 0 after a normal end, -1 when the start-up fails.
+int runWindow(int argc, char** argv, const StartUpFunction& startUp,
+              const ShutDownFunction& shutDown);
+
+} // namespace quelt::gui

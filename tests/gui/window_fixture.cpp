@@ -1,0 +1,47 @@
+#include "window_fixture.h"
+
+#include "ui/toolkit.h"
+
+#include <QTest>
+
+namespace quelt::test {
+
+namespace {
+
+int recordEvent(int panel, int control, int event, void*, int eventData1, int eventData2) {
+  WindowTest::recorded().push_back(RecordedEvent{panel, control, event, eventData1, eventData2});
+  return 0;
+}
+
+} // namespace
+
+std::vector<RecordedEvent>& WindowTest::recorded() {
+  static std::vector<RecordedEvent> events;
+  return events;
+}
+
+void WindowTest::SetUp() {
+  HeadlessProgramTest::SetUp();
+  recorded().clear();
+  window = std::make_unique<gui::MainWindow>(ui::mainpanel, ui::waitpanel);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void WindowTest::TearDown() {
+  window.reset();
+  HeadlessProgramTest::TearDown();
+}
+
+void WindowTest::record(int control) {
+  ui::panel(ui::mainpanel).control(control).callback = &recordEvent;
+}
+
+std::vector<int> WindowTest::eventsOf(int control) const {
+  std::vector<int> events;
+  for (const RecordedEvent& e : recorded())
+    if (e.control == control) events.push_back(e.event);
+  return events;
+}
+
+} // namespace quelt::test
