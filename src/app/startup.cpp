@@ -23,7 +23,10 @@ void resetProgramState() {
 }
 
 int startUp(std::shared_ptr<ui::Dialogs> dialogs) {
-  resetProgramState();
+  // At process start everything is zero already; a second start (tests) begins afresh.
+  static bool startedBefore = false;
+  if (startedBefore) resetProgramState();
+  startedBefore = true;
   ui::setDialogs(std::move(dialogs));
   try {
     auto main = ui::buildMainPanel();

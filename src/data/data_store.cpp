@@ -1,6 +1,6 @@
 #include "data/data_store.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,7 +10,7 @@ namespace quelt::data {
 
 namespace {
 
-// About 27 MB in all; allocated once, zeroed, and kept for the whole run.
+// About 27 MB in all.
 struct Storage {
   ChannelBlock nullData, QUELTdata, filteredData, croppedData, decimData, diffData, normData,
       compData, myData;
@@ -22,17 +22,17 @@ struct Storage {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kStorageBytes = (sizeof(Storage) + kHugePage - 1) / kHugePage * kHugePage;
 
-struct FreeStorage {
-  void operator()(Storage* s) const { std::free(s); }
-};
-
 Storage& storage() {
-  static const std::unique_ptr<Storage, FreeStorage> instance = [] {
-    void* memory = std::aligned_alloc(kHugePage, kStorageBytes);
-    if (memory == nullptr) throw std::bad_alloc();
-    madvise(memory, kStorageBytes, MADV_HUGEPAGE);
-    std::memset(memory, 0, sizeof(Storage));
-    return std::unique_ptr<Storage, FreeStorage>(static_cast<Storage*>(memory));
+  // Anonymous memory comes zeroed from the system as it is first touched, so nothing is written
+  // at start: a command that only prints its version touches none of it. Kept for the whole run.
+  static Storage* const instance = [] {
+    const std::size_t bytes = kStorageBytes + kHugePage;
+    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    void* aligned = reinterpret_cast<void*>((address + kHugePage - 1) / kHugePage * kHugePage);
+    madvise(aligned, kStorageBytes, MADV_HUGEPAGE);
+    return new (aligned) Storage; // trivial: default initialisation writes nothing
   }();
   return *instance;
 }
