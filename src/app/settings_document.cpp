@@ -265,11 +265,20 @@ void SettingsDocument::putUnsigned(std::string_view section, std::string_view ke
 }
 
 void SettingsDocument::putDouble(std::string_view section, std::string_view key, double value) {
-  // "%.16g", but independent of the locale the window may have set.
+  // "%.16g", but independent of the locale the window may have set. Within a unit in the 16th
+  // digit of the largest doubles, "%.16g" rounds beyond the double range and the value would not
+  // read back; those few are written rounded toward zero instead, still with 16 digits.
   char text[40];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16).ptr;
-  putRaw(section, key, std::string(text, end));
+  for (int attempt = 0;; ++attempt) {
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16).ptr;
+    std::string written(text, end);
+    if (!std::isfinite(value) || attempt == 16 || settings_text::parseDouble(written)) {
+      putRaw(section, key, std::move(written));
+      return;
+    }
+    value = std::nextafter(value, 0.0);
+  }
 }
 
 std::optional<std::string> SettingsDocument::getString(std::string_view section,

@@ -1,0 +1,79 @@
+// The run-file reader on its own: lines of bounded length, each read as comma-separated numbers.
+// The first input byte picks the chunk size of the reader (so that line ends fall on every
+// position of a chunk) and the column count a data line must have; the rest is the file.
+
+#include "data/data_store.h"
+#include "fuzz_program.h"
+#include "import/run_file_reader.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace quelt;
+using fuzz::require;
+
+data::RawColumns columns;
+
+void checkNumberLine(std::string_view line) {
+  std::array<double, importing::kMaxFields> values{};
+  const int count = importing::parseNumberLine(line, values);
+  require(count >= 0 && count <= importing::kMaxFields, "number count out of 0..12");
+  for (int f = 0; f < count; ++f)
+    require(std::isfinite(values[static_cast<std::size_t>(f)]), "a non-finite number was read");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t chunk = 1 + (data[0] & 0x7F); // 1 .. 128 bytes per read
+  const int expected = 1 + (data[0] >> 4) % importing::kMaxFields;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  // Line by line: no line longer than 255 characters, none holding a line feed, and the same
+  // lines whatever the chunk size.
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(text);
+    std::vector<char> buffer(chunk);
+    importing::LineReader reader(in, buffer);
+    std::string_view line;
+    while (reader.next(line)) {
+      require(line.size() <= importing::kMaxLineLength, "a line longer than 255 characters");
+      require(line.find('\n') == std::string_view::npos, "a line holding a line feed");
+      checkNumberLine(line);
+      lines.emplace_back(line);
+      require(lines.size() <= text.size() + 1, "more lines than bytes");
+    }
+  }
+  {
+    std::istringstream in(text);
+    std::array<char, 4096> buffer{};
+    importing::LineReader reader(in, buffer);
+    std::string_view line;
+    std::size_t i = 0;
+    while (reader.next(line)) {
+      require(i < lines.size() && line == lines[i], "lines depend on the chunk size");
+      ++i;
+    }
+    require(i == lines.size(), "line count depends on the chunk size");
+  }
+
+  // Whole file into the raw column array: never more than 32,000 lines, only finite values.
+  std::istringstream in(text);
+  std::vector<char> buffer(chunk);
+  const importing::DataLines read = importing::readDataLines(in, expected, 0, columns, buffer);
+  require(read.count >= 0 && read.count <= data::kCapacity, "data line count out of range");
+  require(read.count <= static_cast<int>(lines.size()), "more data lines than lines");
+  for (int r = 0; r < read.count; ++r)
+    for (int f = 0; f < expected; ++f)
+      require(std::isfinite(columns.at(f, r)), "a non-finite value was stored");
+  return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or those named) for a number of seconds each, one after another.
+# New inputs go to <build>/corpus/<target>, which starts from the committed seeds in
+# fuzz/corpus/<target> (left unchanged); a crashing input goes to <build>/artifacts/.
+# Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$1
+seconds=$2
+shift 2
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_run_file_reader fuzz_run_load fuzz_column_format fuzz_settings_reader
+           fuzz_calibration_sequence)
+fi
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/artifacts" "$build/fuzz-logs"
+failed=0
+for target in "${targets[@]}"; do
+  work="$build/corpus/$target"
+  log="$build/fuzz-logs/$target.log"
+  mkdir -p "$work"
+  echo "== $target for $seconds s"
+  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+       "$work" "fuzz/corpus/$target" > "$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    files=$(find "$work" -type f | wc -l)
+    echo "   ok: $runs runs, $files inputs in $work"
+  else
+    failed=1
+    echo "   FAILED, see $log:"
+    grep -E "ERROR|runtime error|property failed|SUMMARY|Test unit written" "$log" | head -20
+  fi
+done
+exit $failed

@@ -1,0 +1,113 @@
+#include "bad_input_fixture.h"
+
+#include "data/data_store.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <cstdio>
+
+namespace quelt::ui {
+void PrintTo(const ScriptedDialogs::Message& message, std::ostream* out) {
+  *out << message.title << ": " << message.text;
+}
+} // namespace quelt::ui
+
+namespace quelt::test {
+
+namespace fs = std::filesystem;
+namespace MP = ui::MainPanel;
+
+FolderContents contentsOf(const fs::path& folder) {
+  FolderContents contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      contents[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+  return contents;
+}
+
+std::string goodRunLines(int count, int firstIndex) {
+  std::string text;
+  char line[96];
+  for (int i = firstIndex; i < firstIndex + count; ++i) {
+    std::snprintf(line, sizeof line, "%d,%d,%d,%.2f\n", i * 20, 17000 + i, 9000 + 2 * i,
+                  25.0 + 0.1 * i);
+    text += line;
+  }
+  return text;
+}
+
+void BadInputTest::SetUp() {
+  HeadlessProgramTest::SetUp();
+  for (const auto& entry : fs::directory_iterator(sourcePath("tests/data/bad_input")))
+    fs::copy_file(entry.path(), folder_ / entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(sourcePath("examples/dilution")))
+    fs::copy_file(entry.path(), folder_ / entry.path().filename().string());
+  fs::copy_file(sourcePath("examples") / kGoodRun, folder_ / kGoodRun);
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  dialogs().answer((folder_ / kSavedSettings).string());
+  menu(ui::SettingsMenu::Save);
+  ASSERT_EQ(messages().back(), (Message{"Success", "Your settings file has been saved"}));
+  startFromAGoodRun();
+  goodSamples_ = data::QUELTdata.count;
+  goodSample_ = data::QUELTdata.at(1, goodSamples_ / 2);
+}
+
+void BadInputTest::startFromAGoodRun() {
+  loadSettings(folder_ / kSavedSettings);
+  ASSERT_EQ(loadRun(folder_ / kGoodRun), 0);
+  ASSERT_EQ(data::QUELTdata.valid, 1);
+  clearMessages();
+}
+
+bool BadInputTest::goodRunStillLoaded() const {
+  return data::QUELTdata.valid == 1 && data::QUELTdata.count == goodSamples_ &&
+         data::QUELTdata.at(1, goodSamples_ / 2) == goodSample_ &&
+         data::QUELTfilename == (folder_ / kGoodRun).string() && text(MP::Filename) == kGoodRun;
+}
+
+bool BadInputTest::everyStageBlockWiped() const {
+  for (const data::ChannelBlock* b :
+       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
+        &data::diffData, &data::normData, &data::compData})
+    if (b->valid != 0 || b->count != 0) return false;
+  return data::QUELTfilename.empty() && text(MP::Filename).empty();
+}
+
+std::string BadInputTest::currentSettingsText() {
+  const fs::path path = scratch_ / "now.ini";
+  const std::size_t before = messages().size();
+  dialogs().answer(path.string());
+  menu(ui::SettingsMenu::Save);
+  // The save's own message is no concern of the test.
+  auto shown = messages();
+  shown.resize(before);
+  clearMessages();
+  for (const Message& m : shown)
+    dialogs().message(m.title, m.text);
+  return readFile(path);
+}
+
+int BadInputTest::loadRun(const fs::path& path) {
+  dialogs().answer(path.string());
+  return press(MP::Load);
+}
+
+void BadInputTest::loadSettings(const fs::path& path) {
+  dialogs().answer(path.string());
+  menu(ui::SettingsMenu::Load);
+}
+
+int BadInputTest::runSequence(const fs::path& path) {
+  dialogs().answer(path.string());
+  return press(MP::AutoCal);
+}
+
+TimedRun BadInputTest::program(const std::vector<std::string>& args) {
+  TimedRun run = runQueltWithin(std::chrono::seconds(120), args, folder_.path());
+  EXPECT_FALSE(run.timedOut) << "the program hung";
+  EXPECT_EQ(run.signal, 0) << "the program was ended by a signal\n" << run.err;
+  return run;
+}
+
+} // namespace quelt::test

@@ -1,0 +1,152 @@
+// Files and folders that vanish or change between the dialog that names them and the command
+// that uses them: the command reports the failure, writes nothing anywhere else, and leaves no
+// temporary file behind.
+
+#include "data/data_store.h"
+#include "headless_program.h"
+#include "test_support.h"
+#include "ui/dialogs.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quelt::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace MP = ui::MainPanel;
+using Message = ui::ScriptedDialogs::Message;
+
+// Scripted dialogs that do something to the file system right after the user's answer.
+class MeddlingDialogs : public ui::ScriptedDialogs {
+public:
+  std::function<void()> afterAnswer = [] {};
+
+  std::optional<std::string> openFile(std::string_view title, std::string_view pattern) override {
+    return meddle(ScriptedDialogs::openFile(title, pattern));
+  }
+  std::optional<std::string> saveFile(std::string_view title, std::string_view pattern) override {
+    return meddle(ScriptedDialogs::saveFile(title, pattern));
+  }
+  std::optional<std::string> selectFolder(std::string_view title) override {
+    return meddle(ScriptedDialogs::selectFolder(title));
+  }
+
+private:
+  std::optional<std::string> meddle(std::optional<std::string> answer) {
+    afterAnswer();
+    afterAnswer = [] {};
+    return answer;
+  }
+};
+
+std::set<std::string> everythingUnder(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.insert(fs::relative(entry.path(), folder).string());
+  return names;
+}
+
+class VanishingTargetTest : public HeadlessProgramTest {
+protected:
+  void SetUp() override {
+    HeadlessProgramTest::SetUp();
+    ui::setDialogs(meddling_);
+  }
+
+  void loadTheExampleRun() {
+    fs::copy_file(sourcePath("examples/mq741_run.csv"), dir_ / "run.csv");
+    meddling_->answer((dir_ / "run.csv").string());
+    ASSERT_EQ(press(MP::Load), 0);
+    meddling_->clear();
+  }
+
+  std::shared_ptr<MeddlingDialogs> meddling_ = std::make_shared<MeddlingDialogs>();
+  TempDir dir_;
+};
+
+constexpr const char* kNotSaved =
+    "Could not write settings to disk. Try running in administrator mode";
+constexpr const char* kNotExported =
+    "Could not write export file to disk. Try running in administrator mode";
+
+TEST_F(VanishingTargetTest, SettingsSaveIntoAFolderRemovedAfterTheDialogWritesNothing) {
+  fs::create_directory(dir_ / "chosen");
+  meddling_->answer((dir_ / "chosen" / "lab.ini").string());
+  meddling_->afterAnswer = [&] { fs::remove(dir_ / "chosen"); };
+  menu(ui::SettingsMenu::Save);
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved}}));
+  EXPECT_TRUE(everythingUnder(dir_.path()).empty());
+}
+
+TEST_F(VanishingTargetTest, SettingsFileTurnedIntoAFolderAfterTheDialogIsLeftAlone) {
+  writeFile(dir_ / "lab.ini", "old");
+  meddling_->answer((dir_ / "lab.ini").string());
+  meddling_->afterAnswer = [&] {
+    fs::remove(dir_ / "lab.ini");
+    fs::create_directory(dir_ / "lab.ini");
+    writeFile(dir_ / "lab.ini" / "inside.txt", "mine");
+  };
+  menu(ui::SettingsMenu::Save);
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved}}));
+  EXPECT_EQ(everythingUnder(dir_.path()),
+            (std::set<std::string>{"lab.ini", (fs::path("lab.ini") / "inside.txt").string()}));
+  EXPECT_EQ(readFile(dir_ / "lab.ini" / "inside.txt"), "mine");
+}
+
+TEST_F(VanishingTargetTest, SettingsFileDeletedAfterTheDialogIsWrittenAfresh) {
+  writeFile(dir_ / "lab.ini", "old");
+  meddling_->answer((dir_ / "lab.ini").string());
+  meddling_->afterAnswer = [&] { fs::remove(dir_ / "lab.ini"); };
+  menu(ui::SettingsMenu::Save);
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{{"Success", "Your settings file has been saved"}}));
+  EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"lab.ini"});
+  EXPECT_EQ(readFile(dir_ / "lab.ini").rfind("[Setting source]\r\n", 0), 0u);
+}
+
+TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
+  loadTheExampleRun();
+  fs::create_directory(dir_ / "export");
+  meddling_->answer((dir_ / "export").string());
+  meddling_->afterAnswer = [&] { fs::remove(dir_ / "export"); };
+  menu(ui::FileMenu::Export);
+  // QUELTdata is the one block with data (automatic analysis is off).
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotExported}}));
+  EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"run.csv"});
+  EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+}
+
+TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) {
+  writeFile(dir_ / "run.csv", "0,1,2,3\n");
+  meddling_->answer((dir_ / "run.csv").string());
+  meddling_->afterAnswer = [&] { fs::remove(dir_ / "run.csv"); };
+  EXPECT_EQ(press(MP::Load), -1);
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", "QUELT file error"}}));
+
+  // The negative file is read only when the run is loaded.
+  meddling_->clear();
+  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, 4); // MQ741 w/DI (file)
+  ASSERT_EQ(ui::ringIndex(ui::mainpanel, MP::ParserDefaults), 4);
+  ASSERT_EQ(press(MP::ParserDefaults), 0);
+  fs::copy_file(sourcePath("examples/mq741_negative.csv"), dir_ / "negative.csv");
+  fs::copy_file(sourcePath("examples/mq741_run_for_negfile.csv"), dir_ / "run.csv");
+  meddling_->answer((dir_ / "negative.csv").string());
+  ASSERT_EQ(press(MP::LoadNeg), 0);
+  fs::remove(dir_ / "negative.csv");
+  meddling_->answer((dir_ / "run.csv").string());
+  EXPECT_EQ(press(MP::Load), -1);
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", "Negative file error"}}));
+  EXPECT_EQ(data::QUELTdata.valid, 0);
+}
+
+} // namespace
+} // namespace quelt::test
