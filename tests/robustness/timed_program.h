@@ -1,5 +1,7 @@
 #pragma once
 
+#include "child_process.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -7,13 +9,7 @@
 
 namespace quelt::test {
 
-struct TimedRun {
-  int status = -1; // exit status, or -1 when the program did not exit by itself
-  int signal = 0;  // the signal that ended it, if one did
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-};
+using TimedRun = ChildRun;
 
 // Runs the built quelt-analysis with the arguments (no shell) in the given working directory,
 // and kills it when it has not ended within the time limit, so a hang fails instead of waiting.
