@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace quelt::pipeline {
 
@@ -73,9 +74,11 @@ Stretch stretchFromTable(int c, int n) {
 
 void copyStretch(int c, Stretch stretch) {
   for (int r : {fluorescenceRow(c), temperatureRow(c)}) {
-    const auto from = filteredData.row(r).subspan(static_cast<std::size_t>(stretch.first),
-                                                  static_cast<std::size_t>(stretch.length));
-    std::copy(from.begin(), from.end(), croppedData.row(r).begin());
+    const auto from = std::as_const(filteredData)
+                          .row(r)
+                          .subspan(static_cast<std::size_t>(stretch.first),
+                                   static_cast<std::size_t>(stretch.length));
+    std::copy(from.begin(), from.end(), croppedData.writable(r, stretch.length).begin());
   }
 }
 
@@ -125,7 +128,7 @@ int Crop(int, int control, int event, void*, int, int) {
   padToCommonLength(stretches, m);
   // Every channel's cropped time axis starts at 0 minutes.
   const auto time = samples(filteredData, 0, m);
-  std::copy(time.begin(), time.end(), croppedData.time().begin());
+  std::copy(time.begin(), time.end(), croppedData.writable(0, m).begin());
 
   ui::setMaximum(ui::mainpanel, MP::DecimationRes, m * data::intTime);
   TrackProgress(Stage::Cropped);

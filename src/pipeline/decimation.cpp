@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quelt::pipeline {
 
@@ -46,7 +47,8 @@ void decimateCropped(int type, Decimation decimation) {
   clearPreviousDecimation();
   for (int r = 0; r < data::kRows; ++r) {
     if (r > 0 && !present(r - 1)) continue;
-    numeric::decimate(samples(croppedData, r, m), decimation.factor, average, decimData.row(r));
+    numeric::decimate(std::as_const(croppedData).row(r).first(static_cast<std::size_t>(m)),
+                      decimation.factor, average, decimData.writable(r, m / decimation.factor));
   }
   decimData.count = m / decimation.factor;
 }

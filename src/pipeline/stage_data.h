@@ -24,7 +24,7 @@ inline int sampleCount(const data::ChannelBlock& block) {
 
 // The first `count` samples of row r: the part of a row that is data.
 inline std::span<double> samples(data::ChannelBlock& block, int r, int count) {
-  return block.row(r).first(static_cast<std::size_t>(count));
+  return block.writable(r, count);
 }
 inline std::span<const double> samples(const data::ChannelBlock& block, int r, int count) {
   return block.row(r).first(static_cast<std::size_t>(count));

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quelt::plot {
 
@@ -91,7 +92,8 @@ void drawSeries(const Layer& layer, int series, std::span<const double> x) {
   const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
                              isNegativeControl(series)};
   // The blocks and the shifted time rows live for the whole run: the plot views them.
-  const int handle = ui::plotXYView(p, layer.graph, x, block.series(series).first(n), style);
+  const int handle =
+      ui::plotXYView(p, layer.graph, x, std::as_const(block).series(series).first(n), style);
   block.plotHandles[static_cast<std::size_t>(series)] = handle;
   if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
   ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);

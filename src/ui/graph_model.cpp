@@ -21,51 +21,61 @@ void GraphModel::setAutoscale(Axis which, bool autoscale) {
   axes_[static_cast<int>(which)].autoscale = autoscale;
 }
 
+namespace {
+
+// Lowest and highest finite value; min > max when there is none.
+AxisRange finiteSpan(std::span<const double> values) {
+  // Four independent lanes, no branches: non-finite samples compare false and drop out.
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  double lo[4] = {inf, inf, inf, inf}, hi[4] = {-inf, -inf, -inf, -inf};
+  std::size_t i = 0;
+  for (; i + 4 <= values.size(); i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double v = values[i + k];
+      const bool ok = v > -inf && v < inf;
+      lo[k] = ok && v < lo[k] ? v : lo[k];
+      hi[k] = ok && v > hi[k] ? v : hi[k];
+    }
+  AxisRange span{std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])),
+                 std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]))};
+  for (; i < values.size(); ++i) {
+    const double v = values[i];
+    if (!std::isfinite(v)) continue;
+    span.min = std::min(span.min, v);
+    span.max = std::max(span.max, v);
+  }
+  return span;
+}
+
+bool sameView(std::span<const double> a, std::span<const double> b) {
+  return a.data() == b.data() && a.size() == b.size();
+}
+
+} // namespace
+
 AxisRange GraphModel::range(Axis which) const {
   const AxisState& a = axis(which);
   if (!a.autoscale) return a.stored;
-  double low = std::numeric_limits<double>::infinity();
-  double high = -low;
-  auto take = [&](std::span<const double> values) {
-    // Four independent lanes, no branches: non-finite samples compare false and drop out.
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double lo[4] = {inf, inf, inf, inf}, hi[4] = {-inf, -inf, -inf, -inf};
-    std::size_t i = 0;
-    for (; i + 4 <= values.size(); i += 4)
-      for (std::size_t k = 0; k < 4; ++k) {
-        const double v = values[i + k];
-        const bool ok = v > -inf && v < inf;
-        lo[k] = ok && v < lo[k] ? v : lo[k];
-        hi[k] = ok && v > hi[k] ? v : hi[k];
-      }
-    for (; i < values.size(); ++i) {
-      const double v = values[i];
-      if (!std::isfinite(v)) continue;
-      low = std::min(low, v);
-      high = std::max(high, v);
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-      low = std::min(low, lo[k]);
-      high = std::max(high, hi[k]);
-    }
-  };
+  const bool horizontal = which == Axis::Bottom || which == Axis::Top;
+  AxisRange total{std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity()};
+  const Plot* previous = nullptr; // curves of one block share their time row: scanned once
   for (const Plot& p : plots_) {
     if (p.kind == PlotKind::Rectangle) continue; // drawn from the ranges, not scaled to
-    switch (which) {
-    case Axis::Bottom:
-    case Axis::Top:
-      take(p.x);
-      break;
-    case Axis::Left:
-      if (!p.rightAxis) take(p.y);
-      break;
-    case Axis::Right:
-      if (p.rightAxis) take(p.y);
-      break;
+    if (!horizontal && p.rightAxis != (which == Axis::Right)) continue;
+    std::optional<AxisRange>& span = horizontal ? p.xSpan : p.ySpan;
+    if (!span) {
+      if (horizontal && previous != nullptr && previous->xSpan && sameView(previous->x, p.x))
+        span = previous->xSpan;
+      else
+        span = finiteSpan(horizontal ? p.x : p.y);
     }
+    previous = &p;
+    total.min = std::min(total.min, span->min);
+    total.max = std::max(total.max, span->max);
   }
-  if (low > high) return a.stored;
-  return {low, high};
+  if (total.min > total.max) return a.stored;
+  return total;
 }
 
 int GraphModel::addPlot(Plot plot) {

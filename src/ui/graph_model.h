@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct Plot {
   bool dotted = false;
   bool rightAxis = false; // y values on the right (temperature) axis
   std::string legend;
+  // The span of the finite x and y values, found by the first autoscale that needs it and kept:
+  // a plot's points do not change while it is plotted (the program re-plots after a stage
+  // changes the data a plot views). Empty optional: not yet known; min > max: no finite value.
+  mutable std::optional<AxisRange> xSpan;
+  mutable std::optional<AxisRange> ySpan;
 
   Plot() = default;
   Plot(Plot&&) noexcept = default;
@@ -51,6 +57,8 @@ struct Plot {
     ownedY = std::move(ys);
     x = ownedX;
     y = ownedY;
+    xSpan.reset();
+    ySpan.reset();
   }
 };
 

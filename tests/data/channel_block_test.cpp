@@ -23,8 +23,8 @@ TEST_F(ChannelBlockTest, BlocksHoldNineRowsOfTheCapacityAndATrailer) {
   EXPECT_EQ(kCapacity, 32000);
   EXPECT_EQ(QUELTdata.rows.size(), 9u);
   EXPECT_EQ(QUELTdata.rows[0].size(), 32000u);
-  // The block is the rows followed by the trailer: 2,304,040 bytes.
-  EXPECT_EQ(sizeof(ChannelBlock), 9u * 32000u * sizeof(double) + 10u * 4u);
+  // The block is the rows followed by the trailer (and how far its rows have been written).
+  EXPECT_EQ(sizeof(ChannelBlock), 9u * 32000u * sizeof(double) + 12u * 4u);
   EXPECT_EQ(colData.columns.size(), 24u);
   EXPECT_EQ(dataLoc.size(), 12u);
 }
@@ -53,6 +53,53 @@ TEST_F(ChannelBlockTest, CopyCarriesTheTrailerWithTheData) {
   EXPECT_EQ(croppedData.plotHandles[7], 8);
   EXPECT_EQ(croppedData.series(1)[100], 42); // series k is row k + 1
 }
+
+bool sameData(const ChannelBlock& a, const ChannelBlock& b) {
+  return a.rows == b.rows && a.valid == b.valid && a.count == b.count &&
+         a.plotHandles == b.plotHandles;
+}
+
+// Wipes and copies touch only the part of the rows written since the block was last clear; each
+// way of writing must still be reached by them.
+TEST_F(ChannelBlockTest, WipesAndCopiesReachEverySampleTheAccessorsHandOut) {
+  struct Case {
+    const char* how;
+    void (*write)(ChannelBlock&);
+  };
+  const Case cases[] = {
+      {"writable", [](ChannelBlock& b) { b.writable(3, 10)[9] = 1; }},
+      {"at", [](ChannelBlock& b) { b.at(5, 700) = 2; }},
+      {"row", [](ChannelBlock& b) { b.row(8)[31999] = 3; }},
+      {"series", [](ChannelBlock& b) { b.series(0)[31000] = 4; }},
+      {"time", [](ChannelBlock& b) { b.time()[25000] = 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.write(diffData);
+    diffData.count = 3;
+    normData.writable(4, 20000)[19999] = -7; // stale samples past what the copy brings
+    copy(diffData, normData);
+    EXPECT_TRUE(sameData(diffData, normData));
+    c.write(compData);
+    compData.count = 3;
+    EXPECT_TRUE(sameData(diffData, compData));
+    for (ChannelBlock* b : {&diffData, &normData, &compData}) {
+      wipe(*b);
+      EXPECT_TRUE(allZero(*b));
+    }
+  }
+}
+
+#ifndef NDEBUG
+TEST_F(ChannelBlockTest, DebugBuildsCatchWritesAroundTheAccessors) {
+  EXPECT_DEATH(
+      {
+        decimData.rows[2][100] = 1; // no accessor: the block does not know it was written
+        wipe(decimData);
+      },
+      "written past its extent");
+}
+#endif
 
 TEST_F(ChannelBlockTest, ResetBringsEverythingBackToProgramStart) {
   decimData.valid = 1;

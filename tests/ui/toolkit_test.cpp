@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace quelt::ui {
@@ -159,6 +160,39 @@ int recordEvent(int panel, int control, int event, void*, int, int) {
   lastControl = control;
   lastEvent = event;
   return 7;
+}
+
+// Curves viewing one time row at different lengths, an axis switch after the ranges were asked
+// for, a deleted plot, and a re-plot of changed data: each range follows what is plotted now.
+TEST_F(ToolkitTest, AutoscaleFollowsViewsAxisSwitchesAndReplots) {
+  const int g = MP::RawDataGraph;
+  std::vector<double> time{0, 1, 2, 3, 4, 5};
+  std::vector<double> a{5, 6, 7, 8, 9, 100};
+  std::vector<double> t{20, 30, std::numeric_limits<double>::infinity(), 40, 50, 60};
+  const auto first = [](const std::vector<double>& v, std::size_t n) {
+    return std::span<const double>(v).first(n);
+  };
+  const int curve = plotXYView(p, g, first(time, 5), first(a, 5), CurveStyle{});
+  const int temp = plotXYView(p, g, first(time, 3), first(t, 3), CurveStyle{});
+  EXPECT_EQ(axisRange(p, g, Axis::Bottom).max, 4);
+  EXPECT_EQ(axisRange(p, g, Axis::Left).min, 5);
+  EXPECT_EQ(axisRange(p, g, Axis::Left).max, 30);
+
+  setPlotRightAxis(p, g, temp, true);
+  EXPECT_EQ(axisRange(p, g, Axis::Left).max, 9);
+  EXPECT_EQ(axisRange(p, g, Axis::Right).min, 20);
+  EXPECT_EQ(axisRange(p, g, Axis::Right).max, 30);
+
+  deleteGraphPlot(p, g, curve);
+  EXPECT_EQ(axisRange(p, g, Axis::Bottom).max, 2);
+
+  // A stage changes the data and the program re-plots it.
+  a[0] = -1;
+  deleteGraphPlot(p, g, -1);
+  plotXYView(p, g, first(time, 6), first(a, 6), CurveStyle{});
+  EXPECT_EQ(axisRange(p, g, Axis::Bottom).max, 5);
+  EXPECT_EQ(axisRange(p, g, Axis::Left).min, -1);
+  EXPECT_EQ(axisRange(p, g, Axis::Left).max, 100);
 }
 
 TEST_F(ToolkitTest, EventsReachTheBoundCallback) {
