@@ -9,22 +9,20 @@ namespace quelt::data {
 
 namespace {
 
-std::size_t writtenLength(const ChannelBlock& block) {
-  return static_cast<std::size_t>(std::clamp(block.extent, 0, kCapacity));
+std::size_t writtenLength(const ChannelBlock& block, std::size_t r) {
+  return static_cast<std::size_t>(std::clamp(block.extent[r], 0, kCapacity));
 }
 
 void clearTrailer(ChannelBlock& block) {
   block.valid = 0;
   block.count = 0;
   block.plotHandles.fill(0);
-  block.extent = 0;
+  block.extent.fill(0);
 }
 
-// Zeroes samples [from, to) of every row.
-void zeroRows(ChannelBlock& block, std::size_t from, std::size_t to) {
-  if (to <= from) return;
-  for (auto& row : block.rows)
-    std::memset(row.data() + from, 0, (to - from) * sizeof(double));
+// Zeroes samples [from, to) of row r.
+void zero(ChannelBlock& block, std::size_t r, std::size_t from, std::size_t to) {
+  if (to > from) std::memset(block.rows[r].data() + from, 0, (to - from) * sizeof(double));
 }
 
 #ifndef NDEBUG
@@ -32,12 +30,14 @@ void zeroRows(ChannelBlock& block, std::size_t from, std::size_t to) {
 // went around the accessors shows up in the tests instead of as stale samples.
 void checkZeroBeyondExtent(const ChannelBlock& block) {
   static const std::array<double, kCapacity> zeros{};
-  const std::size_t from = writtenLength(block);
-  for (const auto& row : block.rows)
-    if (std::memcmp(row.data() + from, zeros.data(), (kCapacity - from) * sizeof(double)) != 0) {
+  for (std::size_t r = 0; r < block.rows.size(); ++r) {
+    const std::size_t from = writtenLength(block, r);
+    if (std::memcmp(block.rows[r].data() + from, zeros.data(),
+                    (kCapacity - from) * sizeof(double)) != 0) {
       std::fputs("channel block written past its extent\n", stderr);
       std::abort();
     }
+  }
 }
 #endif
 
@@ -47,21 +47,22 @@ void wipe(ChannelBlock& block) {
 #ifndef NDEBUG
   checkZeroBeyondExtent(block);
 #endif
-  zeroRows(block, 0, writtenLength(block));
+  for (std::size_t r = 0; r < block.rows.size(); ++r)
+    zero(block, r, 0, writtenLength(block, r));
   clearTrailer(block);
 }
 
 void copy(const ChannelBlock& from, ChannelBlock& to) {
   if (&from == &to) return;
-  const std::size_t copied = writtenLength(from);
-  const std::size_t stale = writtenLength(to);
-  for (std::size_t r = 0; r < from.rows.size(); ++r)
+  for (std::size_t r = 0; r < from.rows.size(); ++r) {
+    const std::size_t copied = writtenLength(from, r);
     std::memcpy(to.rows[r].data(), from.rows[r].data(), copied * sizeof(double));
-  zeroRows(to, copied, stale);
+    zero(to, r, copied, writtenLength(to, r));
+    to.extent[r] = static_cast<std::int32_t>(copied);
+  }
   to.valid = from.valid;
   to.count = from.count;
   to.plotHandles = from.plotHandles;
-  to.extent = static_cast<std::int32_t>(copied);
 }
 
 } // namespace quelt::data

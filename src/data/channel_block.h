@@ -15,9 +15,9 @@ inline constexpr int kSeries = 8; // A, B, NA, NB fluorescence, then their tempe
 // One stage's data: nine rows of samples followed by the trailer (valid flag, sample count,
 // plot handles). Blocks are copied and wiped whole, trailer included.
 //
-// The block also remembers how far into its rows it has been written since it was last all
-// zero (`extent`): every sample at or past it is 0.0 in every row, so a wipe or a copy need only
-// touch what lies before it. Writing through the accessors keeps it true: `writable(r, n)` for
+// The block also remembers how far into each row it has been written since it was last all
+// zero (`extent`): every sample of row r at or past extent[r] is 0.0, so a wipe or a copy need
+// only touch what lies before it. Writing through the accessors keeps it true: `writable(r, n)` for
 // writes of a known length, `at(r, i)` for single samples; the other non-const accessors hand
 // out whole rows and so count as writing them to the end. Reading goes through the const ones.
 struct ChannelBlock {
@@ -25,16 +25,17 @@ struct ChannelBlock {
   std::int32_t valid;
   std::int32_t count;
   std::array<std::int32_t, kSeries> plotHandles;
-  std::int32_t extent;
+  std::array<std::int32_t, kRows> extent;
 
   std::span<double> row(int r) {
-    extent = kCapacity;
+    extent[static_cast<std::size_t>(r)] = kCapacity;
     return rows[static_cast<std::size_t>(r)];
   }
   std::span<const double> row(int r) const { return rows[static_cast<std::size_t>(r)]; }
   // The first n samples of row r, to be written.
   std::span<double> writable(int r, int n) {
-    extent = std::max(extent, n);
+    std::int32_t& e = extent[static_cast<std::size_t>(r)];
+    e = std::max(e, n);
     return std::span<double>(rows[static_cast<std::size_t>(r)]).first(static_cast<std::size_t>(n));
   }
   // Series k (0..7) lives in row k + 1.
@@ -43,7 +44,8 @@ struct ChannelBlock {
   std::span<double> time() { return row(0); }
   std::span<const double> time() const { return row(0); }
   double& at(int r, int i) {
-    extent = std::max(extent, i + 1);
+    std::int32_t& e = extent[static_cast<std::size_t>(r)];
+    e = std::max(e, i + 1);
     return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
   }
   double at(int r, int i) const {

@@ -23,8 +23,8 @@ TEST_F(ChannelBlockTest, BlocksHoldNineRowsOfTheCapacityAndATrailer) {
   EXPECT_EQ(kCapacity, 32000);
   EXPECT_EQ(QUELTdata.rows.size(), 9u);
   EXPECT_EQ(QUELTdata.rows[0].size(), 32000u);
-  // The block is the rows followed by the trailer (and how far its rows have been written).
-  EXPECT_EQ(sizeof(ChannelBlock), 9u * 32000u * sizeof(double) + 12u * 4u);
+  // The block is the rows followed by the trailer (and how far each row has been written).
+  EXPECT_EQ(sizeof(ChannelBlock), 9u * 32000u * sizeof(double) + 20u * 4u);
   EXPECT_EQ(colData.columns.size(), 24u);
   EXPECT_EQ(dataLoc.size(), 12u);
 }
