@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +19,18 @@ struct SecondOrderSection {
 class IirFilter {
 public:
   static constexpr int kMaxOrder = 20;
+  static constexpr std::size_t kMaxSections = (kMaxOrder + 1) / 2;
+
+  // The running state of one series: the two delay cells of every section, all zero at rest.
+  using State = std::array<std::array<double, 2>, kMaxSections>;
+
+  // One series among several filtered together: its samples, where its output goes (the same
+  // memory as the samples is fine) and the state it carries, which the filtering advances.
+  struct Lane {
+    std::span<const double> in;
+    std::span<double> out;
+    State* state;
+  };
 
   // A low-pass record of order 1..20, or none for any other order.
   static std::optional<IirFilter> lowPass(int order);
@@ -38,6 +51,13 @@ public:
   void filter(std::span<const double> in, std::span<double> out); // in and out may be the same
   void filterInPlace(std::span<double> data) { filter(data, data); }
 
+  // Filters several series with these sections, each lane through its own state, min(in, out)
+  // samples of each. Every output is bit for bit what filter() gives for that series alone from
+  // that state; running the series side by side only lets their sample-to-sample chains overlap.
+  // The record's own state is neither used nor changed. Lanes must not write where another lane
+  // reads or writes.
+  void filterLanes(std::span<const Lane> lanes) const;
+
   int order() const { return order_; }
   const std::vector<SecondOrderSection>& sections() const { return sections_; }
 
@@ -45,7 +65,7 @@ private:
   explicit IirFilter(int order) : order_(order) {}
   int order_;
   std::vector<SecondOrderSection> sections_;
-  std::vector<std::array<double, 2>> state_;
+  State state_{};
 };
 
 } // namespace quelt::numeric

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +242,110 @@ TEST(NumericBesselFilter, PassesLowFrequenciesAndAttenuatesTheStopBand) {
     const double atCutOff = sineGain(filter, 0.01);
     EXPECT_GT(atCutOff, 0.1);
     EXPECT_LT(atCutOff, std::sqrt(0.5));
+  }
+}
+
+// The cascade written out plainly, one sample and one section at a time, state in memory: what
+// the record must reproduce bit for bit.
+void directForm(const std::vector<SecondOrderSection>& sos, std::vector<std::array<double, 2>>& z,
+                std::span<const double> in, std::span<double> out) {
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    double x = in[i];
+    for (std::size_t s = 0; s < sos.size(); ++s) {
+      const SecondOrderSection& c = sos[s];
+      const double y = c.b0 * x + z[s][0];
+      z[s][0] = c.b1 * x - c.a1 * y + z[s][1];
+      z[s][1] = c.b2 * x - c.a2 * y;
+      x = y;
+    }
+    out[i] = x;
+  }
+}
+
+bool sameBits(std::span<const double> a, std::span<const double> b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+}
+
+// A series with a large level, a negative stretch, a NaN and an infinity in it.
+std::vector<double> awkwardSignal(std::size_t n, double phase) {
+  auto x = noisySignal(n);
+  for (std::size_t i = 0; i < n; ++i)
+    x[i] = 2000.0 * x[i] + 300.0 * std::sin(0.05 * static_cast<double>(i) + phase);
+  for (std::size_t i = n / 3; i < n / 3 + 40; ++i)
+    x[i] = -x[i];
+  x[n / 2] = std::numeric_limits<double>::quiet_NaN();
+  x[n / 2 + 300] = std::numeric_limits<double>::infinity();
+  return x;
+}
+
+TEST(NumericBesselFilter, MatchesThePlainCascadeBitForBit) {
+  const std::size_t n = 1200;
+  for (int order = 1; order <= IirFilter::kMaxOrder; ++order) {
+    SCOPED_TRACE(order);
+    IirFilter filter = bessel(order, 2.0, 0.07);
+    const auto& sos = filter.sections();
+    // NaN after n / 2 reaches every later output, so the clean first half is where the values
+    // are compared; the rest still has to be the same NaN bits.
+    const auto x = awkwardSignal(n, 0.3 * order);
+
+    std::vector<std::array<double, 2>> z(sos.size(), {0.0, 0.0});
+    std::vector<double> want(n);
+    directForm(sos, z, x, want);
+
+    // Out of place in two calls, the state carrying across.
+    std::vector<double> got(n);
+    filter.filter(std::span(x).first(500), std::span(got).first(500));
+    filter.filter(std::span(x).subspan(500), std::span(got).subspan(500));
+    EXPECT_TRUE(sameBits(got, want));
+
+    // In place, from the state a short constant lead-in leaves (as after priming).
+    filter.reset();
+    std::vector<std::array<double, 2>> led(sos.size(), {0.0, 0.0});
+    std::vector<double> lead(25, x[7]), discard(25);
+    filter.filterInPlace(lead);
+    directForm(sos, led, std::vector<double>(25, x[7]), discard);
+    std::vector<double> wantPrimed(n);
+    directForm(sos, led, x, wantPrimed);
+    auto inPlace = x;
+    filter.filterInPlace(inPlace);
+    EXPECT_TRUE(sameBits(inPlace, wantPrimed));
+  }
+}
+
+TEST(NumericBesselFilter, LanesMatchThePlainCascadeBitForBit) {
+  // Up to nine lanes (more than one pass), odd counts, some in place, unequal lengths, each
+  // lane with its own state, some not starting from rest.
+  for (const int order : {1, 4, 5, 11, 20}) {
+    IirFilter filter = bessel(order, 2.0, 0.03);
+    const auto& sos = filter.sections();
+    for (std::size_t count = 1; count <= 9; ++count) {
+      SCOPED_TRACE(std::to_string(order) + " with " + std::to_string(count) + " lanes");
+      std::vector<std::vector<double>> in(count), out(count), want(count);
+      std::vector<IirFilter::State> states(count);
+      std::vector<IirFilter::Lane> lanes;
+      for (std::size_t k = 0; k < count; ++k) {
+        in[k] = awkwardSignal(900 + 37 * (k % 3), static_cast<double>(k));
+        want[k].resize(in[k].size());
+        std::vector<std::array<double, 2>> z(sos.size(), {0.0, 0.0});
+        // Every third lane carries the state of a short run of its own in, as after priming.
+        if (k % 3 == 2) {
+          std::vector<double> lead(25, in[k][7]), discard(25);
+          directForm(sos, z, lead, discard);
+          for (std::size_t s = 0; s < sos.size(); ++s)
+            states[k][s] = z[s];
+        }
+        directForm(sos, z, in[k], want[k]);
+        const bool inPlace = k % 2 == 1;
+        if (!inPlace) out[k].resize(in[k].size());
+        std::span<double> target = inPlace ? std::span<double>(in[k]) : std::span<double>(out[k]);
+        lanes.push_back({in[k], target, &states[k]});
+      }
+      filter.filterLanes(lanes);
+      for (std::size_t k = 0; k < count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(sameBits(k % 2 == 1 ? in[k] : out[k], want[k]));
+      }
+    }
   }
 }
 

@@ -190,6 +190,38 @@ TEST(NumericPeakDetector, RunningSumsMatchADirectFitOverALongNoisySignal) {
   }
 }
 
+TEST(NumericPeakDetector, WideWindowsOnALargeLevelMatchADirectFit) {
+  // The search's own shape: windows of 240 and more on a large, slowly rising level with small
+  // bumps and noise, and gaps of non-finite samples the sums have to restart after.
+  std::mt19937 random(11);
+  std::normal_distribution<double> noise(0.0, 0.05);
+  std::vector<double> x(6000);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double t = static_cast<double>(i);
+    x[i] = 20000.0 + 0.01 * t + 3.0 * std::sin(t / 60.0) + 0.4 * std::sin(t / 17.0) + noise(random);
+  }
+  auto gapped = x;
+  gapped[1500] = std::numeric_limits<double>::quiet_NaN();
+  gapped[3333] = std::numeric_limits<double>::infinity();
+  gapped[3334] = std::numeric_limits<double>::quiet_NaN();
+  for (const auto* data : {&x, &gapped}) {
+    for (const int width : {240, 241, 263}) {
+      SCOPED_TRACE(std::to_string(width) + (data == &x ? "" : " gapped"));
+      const auto peaks = detectPeaks(*data, -1e300, width);
+      const auto want = directPeaks(*data, -1e300, width);
+      ASSERT_GT(want.size(), 10u);
+      expectSamePeaks(peaks, want);
+      // Height and curvature agree with the direct fit to near the last digit: the height to
+      // that of the level, the curvature, thousands of times smaller, to its own.
+      for (std::size_t i = 0; i < peaks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR_REL(peaks[i].amplitude, want[i].amplitude, 1e-13);
+        EXPECT_NEAR_REL(peaks[i].secondDerivative, want[i].secondDerivative, 1e-9);
+      }
+    }
+  }
+}
+
 TEST(NumericPeakDetector, RoundLocationRoundsHalvesUp) {
   const std::pair<double, long> cases[] = {{2.5, 3},    {2.4999, 2},      {-0.5, 0},
                                            {-0.51, -1}, {31999.7, 32000}, {0.0, 0}};

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -102,6 +104,50 @@ TEST_F(FilterStageTest, PrimedBesselFilterOfEveryPresentSeries) {
   EXPECT_EQ(intValue(MP::FilterDelay), 75);
   EXPECT_EQ(buttonColor(MP::Filter), ui::Color::Green);
   EXPECT_EQ(buttonColor(MP::Crop), ui::Color::Yellow);
+}
+
+TEST_F(FilterStageTest, AllSeriesAndTwinRowsMatchAPlainCascadeBitForBit) {
+  // Eight series, so the filter runs more than one group of them side by side; the two pairs of
+  // temperature rows are the same column, and one series holds a NaN. Order 20 primes with 700
+  // samples, more than one piece of the priming run.
+  loadRun(kN, 0.5, kAllSeries, [](int k, int i) {
+    if (k >= 4) return 37.0 + 0.01 * (k / 6) + 0.3 * std::sin(i / 40.0);
+    if (k == 2 && i == 123) return kNaN;
+    return curve(k, i);
+  });
+  set(MP::DelayCompensation, 0);
+  for (const int order : {5, 20}) {
+    SCOPED_TRACE(order);
+    set(MP::FilterOrder, order);
+    press(MP::Filter);
+    auto filter = numeric::IirFilter::lowPass(order);
+    ASSERT_TRUE(filter);
+    ASSERT_TRUE(filter->designBessel(2.0, 1.0 / 60, 5.0 / 60));
+    const auto& sos = filter->sections();
+    const int priming = primingLength(60, 0.5, order);
+    for (int k = 0; k < data::kSeries; ++k) {
+      SCOPED_TRACE(k);
+      // Reference: the cascade sample by sample from rest, through the priming run and the series.
+      std::vector<std::array<double, 2>> z(sos.size(), {0.0, 0.0});
+      auto step = [&](double x) {
+        for (std::size_t s = 0; s < sos.size(); ++s) {
+          const numeric::SecondOrderSection& c = sos[s];
+          const double y = c.b0 * x + z[s][0];
+          z[s][0] = c.b1 * x - c.a1 * y + z[s][1];
+          z[s][1] = c.b2 * x - c.a2 * y;
+          x = y;
+        }
+        return x;
+      };
+      for (int i = 0; i < priming; ++i)
+        step(QUELTdata.at(k + 1, 0));
+      for (int i = 0; i < kN; ++i) {
+        const double want = step(QUELTdata.at(k + 1, i));
+        const double got = filteredData.at(k + 1, i);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << ": " << got << " " << want;
+      }
+    }
+  }
 }
 
 TEST_F(FilterStageTest, OrderZeroCopiesTheRun) {
