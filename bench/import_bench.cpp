@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "data/data_store.h"
+#include "import/run_file_reader.h"
 #include "import/run_loader.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,8 +102,69 @@ void BM_LoadRunWithoutPlots(benchmark::State& state) {
   fs::remove(run);
 }
 
+// The same run written as the stage benchmarks' large run is: time in steps of 0.5 with three
+// decimals, whole fluorescence counts, temperature with two decimals (about 30 bytes a line).
+fs::path writeCompactRun() {
+  const fs::path path = fs::temp_directory_path() / "quelt-import-bench-compact-run.csv";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "Time,Chan A,Chan B,Temp\n";
+  char line[128];
+  for (int i = 0; i < data::kCapacity; ++i) {
+    const double minutes = i * 0.5 / 60;
+    const double a = 18000 + 50000 / (1 + std::exp(-(minutes - 60) / 8)) + 3 * std::sin(i * 0.3);
+    const double b = 9500 + 40000 / (1 + std::exp(-(minutes - 90) / 9)) + 3 * std::cos(i * 0.2);
+    const double temp = std::fmin(65.0, 25 + minutes * 4) + 0.1 * std::sin(i);
+    std::snprintf(line, sizeof line, "%.3f,%.0f,%.0f,%.2f\n", i * 0.5, a, b, temp);
+    out << line;
+  }
+  return path;
+}
+
+fs::path writeReadRun(const benchmark::State& state) {
+  return state.range(0) == 0 ? writeRun() : writeCompactRun();
+}
+
+void reportRead(benchmark::State& state, const importing::DataLines& lines, const fs::path& run) {
+  if (lines.count != data::kCapacity) state.SkipWithError("the run was not read whole");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(run)));
+  state.SetLabel(state.range(0) == 0 ? "six decimals" : "compact");
+}
+
+std::array<char, 1 << 16> readBuffer;
+
+// Reading alone: the run's lines parsed into the raw column array, through a file stream (as
+// tests and fuzzing feed the reader) and through the file itself (as the loader does).
+void BM_ReadRunFromStream(benchmark::State& state) {
+  const fs::path run = writeReadRun(state);
+  importing::DataLines lines;
+  for (auto _ : state) {
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(run, std::ios::binary);
+    lines = importing::readDataLines(in, 4, 0, data::colData, readBuffer);
+    benchmark::DoNotOptimize(data::colData.at(1, 100));
+  }
+  reportRead(state, lines, run);
+  fs::remove(run);
+}
+
+void BM_ReadRunFile(benchmark::State& state) {
+  const fs::path run = writeReadRun(state);
+  importing::DataLines lines;
+  for (auto _ : state) {
+    importing::FileChunks file;
+    if (!file.open(run.string())) state.SkipWithError("the run did not open");
+    lines = importing::readDataLines(file, 4, 0, data::colData, readBuffer);
+    benchmark::DoNotOptimize(data::colData.at(1, 100));
+  }
+  reportRead(state, lines, run);
+  fs::remove(run);
+}
+
 BENCHMARK(BM_LoadRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRunWithoutPlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunFromStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

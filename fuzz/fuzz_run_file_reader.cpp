@@ -7,6 +7,7 @@
 #include "import/run_file_reader.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -20,6 +21,7 @@ using namespace quelt;
 using fuzz::require;
 
 data::RawColumns columns;
+data::RawColumns wholeChunkColumns;
 
 void checkNumberLine(std::string_view line) {
   std::array<double, importing::kMaxFields> values{};
@@ -75,5 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 0; r < read.count; ++r)
     for (int f = 0; f < expected; ++f)
       require(std::isfinite(columns.at(f, r)), "a non-finite value was stored");
+
+  // Again through a buffer large enough for lines to be found and read whole in the chunk: the
+  // same data lines, the same values bit for bit.
+  std::istringstream again(text);
+  std::array<char, 4096> wholeChunk{};
+  const importing::DataLines readWhole =
+      importing::readDataLines(again, expected, 0, wholeChunkColumns, wholeChunk);
+  require(readWhole.count == read.count && readWhole.reachedCapacity == read.reachedCapacity,
+          "data lines depend on the chunk size");
+  for (int r = 0; r < read.count; ++r)
+    for (int f = 0; f < expected; ++f)
+      require(std::bit_cast<std::uint64_t>(wholeChunkColumns.at(f, r)) ==
+                  std::bit_cast<std::uint64_t>(columns.at(f, r)),
+              "values depend on the chunk size");
   return 0;
 }

@@ -1,8 +1,7 @@
 #include "import/resampling.h"
 
-#include "numeric/spline.h"
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quelt::importing {
@@ -18,26 +17,66 @@ HoldRange holdRange(double firstStep, double lastStep, int n) {
   return range;
 }
 
-bool resampleSeries(std::span<const double> x, std::span<const double> y, double q,
-                    std::span<double> out, std::span<double> secondDerivatives) {
-  const std::size_t m = std::min(x.size(), y.size());
-  if (m == 0 || out.empty() || secondDerivatives.size() < m) return false;
-  const std::span<double> y2 = secondDerivatives.first(m);
-  numeric::naturalSplineSecondDerivatives(x.first(m), y.first(m), y2);
+namespace {
 
-  // Only the samples inside the span are evaluated: every other one is overwritten by the hold.
-  const int n = static_cast<int>(out.size());
-  const HoldRange hold = holdRange(x[0] * q, x[m - 1] * q, n);
-  numeric::SequentialSpline spline(x.first(m), y.first(m), y2);
-  bool finite = true;
-  for (int i = hold.a; i <= hold.b; ++i) {
-    const double value = spline(static_cast<double>(i) / q);
-    finite = finite && std::isfinite(value);
-    out[static_cast<std::size_t>(i)] = value;
-  }
+constexpr std::size_t kBatch = numeric::kSplineBatch;
+
+// Before its span a channel takes its first in-span value, after it its last.
+void hold(std::span<double> out, HoldRange range) {
   const auto at = [&](int i) { return out.begin() + i; };
-  std::fill(at(0), at(hold.a), out[static_cast<std::size_t>(hold.a)]);
-  std::fill(at(hold.b + 1), at(n), out[static_cast<std::size_t>(hold.b)]);
+  std::fill(at(0), at(range.a), out[static_cast<std::size_t>(range.a)]);
+  std::fill(at(range.b + 1), out.end(), out[static_cast<std::size_t>(range.b)]);
+}
+
+// Up to kBatch series: one elimination over the knots, one sweep over the in-span samples
+// (every other sample is overwritten by the hold), then the holds.
+bool resampleBatch(std::span<const double> x, std::span<const std::span<const double>> y, double q,
+                   std::span<const std::span<double>> out, HoldRange range,
+                   std::span<double> storage) {
+  const std::size_t m = x.size();
+  std::array<std::span<double>, kBatch> y2;
+  std::array<std::span<const double>, kBatch> y2Read;
+  for (std::size_t s = 0; s < y.size(); ++s) {
+    y2[s] = storage.subspan((s + 1) * m, m);
+    y2Read[s] = y2[s];
+  }
+  numeric::naturalSplineSecondDerivatives(x, y, std::span(y2).first(y.size()), storage.first(m));
+  const bool finite = numeric::evaluateOnGrid(x, y, std::span(y2Read).first(y.size()), q,
+                                              static_cast<std::size_t>(range.a),
+                                              static_cast<std::size_t>(range.b) + 1, out);
+  for (const std::span<double> series : out)
+    hold(series, range);
+  return finite;
+}
+
+} // namespace
+
+bool resampleSeries(std::span<const double> x, std::span<const std::span<const double>> y, double q,
+                    std::span<const std::span<double>> out, std::span<double> storage) {
+  const std::size_t count = std::min(y.size(), out.size());
+  if (count == 0) return true;
+  std::size_t m = x.size();
+  std::size_t n = out[0].size();
+  for (std::size_t s = 0; s < count; ++s) {
+    m = std::min(m, y[s].size());
+    n = std::min(n, out[s].size());
+  }
+  if (m == 0 || n == 0 || storage.size() < resamplingStorage(m)) return false;
+  x = x.first(m);
+  const HoldRange range = holdRange(x[0] * q, x[m - 1] * q, static_cast<int>(n));
+  std::array<std::span<const double>, kBatch> values;
+  std::array<std::span<double>, kBatch> samples;
+  bool finite = true;
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t batch = std::min(kBatch, count - first);
+    for (std::size_t s = 0; s < batch; ++s) {
+      values[s] = y[first + s].first(m);
+      samples[s] = out[first + s].first(n);
+    }
+    finite = resampleBatch(x, std::span(values).first(batch), q, std::span(samples).first(batch),
+                           range, storage) &&
+             finite;
+  }
   return finite;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-// Resampling one series of a run onto the uniform time grid.
+// Resampling the series of a run onto the uniform time grid.
 
+#include "numeric/spline.h"
+
+#include <cstddef>
 #include <span>
 
 namespace quelt::importing {
@@ -15,11 +18,19 @@ struct HoldRange {
 };
 HoldRange holdRange(double firstStep, double lastStep, int n);
 
-// Resamples the points (x, y) onto out[0..n-1], sample i lying at x = i / q: the natural cubic
-// spline through the points inside the channel's span, its first and last in-span value held
-// before and after it. secondDerivatives is working storage of at least x.size() doubles.
-// Returns false when a resampled value is not finite (values too large for the arithmetic).
-bool resampleSeries(std::span<const double> x, std::span<const double> y, double q,
-                    std::span<double> out, std::span<double> secondDerivatives);
+// Working storage resampleSeries needs for series of m points: the shared elimination factors
+// and the second derivatives of one batch of series.
+constexpr std::size_t resamplingStorage(std::size_t m) {
+  return (numeric::kSplineBatch + 1) * m;
+}
+
+// Resamples series over the same times x onto out[s][0..n-1], sample i lying at x = i / q: the
+// natural cubic spline through the points inside the channel's span, its first and last in-span
+// value held before and after it. The spline of every series is solved and evaluated in one
+// pass over the knots and one over the grid; each series comes out as if resampled alone. n is
+// the shortest out[s]; storage holds at least resamplingStorage(x.size()) doubles. Returns false
+// when a resampled value is not finite (values too large for the arithmetic).
+bool resampleSeries(std::span<const double> x, std::span<const std::span<const double>> y, double q,
+                    std::span<const std::span<double>> out, std::span<double> storage);
 
 } // namespace quelt::importing

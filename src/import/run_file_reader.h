@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <istream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quelt::importing {
@@ -25,23 +26,81 @@ bool parseNumberField(std::string_view field, double& value);
 // that is not a number and after the twelfth. Returns how many were read.
 int parseNumberLine(std::string_view line, std::span<double, kMaxFields> values);
 
-// Splits a stream into lines. A line ends at a line feed; a carriage return just before it is not
-// part of the line, and a UTF-8 byte-order mark at the very start of the stream is skipped. Only
-// the first 255 characters of a line are kept; the rest of a longer line is passed over, never
-// read as the next line. The stream is read in chunks through the caller's buffer.
-class LineReader {
+// Where the reader's chunks come from: a stream, or a file read straight into the caller's buffer.
+class ChunkSource {
 public:
-  LineReader(std::istream& in, std::span<char> buffer);
+  // Fills the start of buffer; how many bytes it took, 0 at the end or on a read error.
+  virtual std::size_t read(std::span<char> buffer) = 0;
 
-  // The next line, valid until the following call; false at the end of the stream or on a read
-  // error.
-  bool next(std::string_view& line);
+protected:
+  ChunkSource() = default;
+  ChunkSource(const ChunkSource&) = default;
+  ChunkSource& operator=(const ChunkSource&) = default;
+  ~ChunkSource() = default;
+};
+
+// A stream read as it is (tests and fuzzing read strings this way).
+class StreamChunks final : public ChunkSource {
+public:
+  StreamChunks() = default; // reads nothing
+  explicit StreamChunks(std::istream& in) : in_(&in) {}
+  std::size_t read(std::span<char> buffer) override;
 
 private:
+  std::istream* in_ = nullptr;
+};
+
+// A regular file opened for reading by chunks; closed when it goes. Nothing else opens: a
+// folder, a device or a pipe counts as a file that cannot be opened, and opening never waits
+// on a pipe.
+class FileChunks final : public ChunkSource {
+public:
+  FileChunks() = default;
+  FileChunks(const FileChunks&) = delete;
+  FileChunks& operator=(const FileChunks&) = delete;
+  ~FileChunks();
+
+  bool open(const std::string& path);
+  void close();
+  std::size_t read(std::span<char> buffer) override;
+
+private:
+  int descriptor_ = -1;
+  bool ended_ = false; // the end or a read error was met: nothing more is read
+};
+
+// Splits a byte source into lines. A line ends at a line feed; a carriage return just before it
+// is not part of the line, and a UTF-8 byte-order mark at the very start of the source is
+// skipped. Only the first 255 characters of a line are kept; the rest of a longer line is passed
+// over, never read as the next line. The source is read in chunks through the caller's buffer,
+// and a line that lies whole in one chunk is handed out in place, without a copy.
+class LineReader {
+public:
+  LineReader(ChunkSource& source, std::span<char> buffer);
+  LineReader(std::istream& in, std::span<char> buffer);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, valid until the following call; false at the end of the source or on a read
+  // error.
+  bool next(std::string_view& line);
+  // How far memory may be read past the line from next: the end of the chunk buffer or of the
+  // line copy (bytes past the line are stale, never part of it).
+  const char* readableEnd() const { return readable_; }
+
+  // For a reader that finds line ends itself: the unread rest of the chunk, when at least room
+  // bytes of the buffer lie from its start on (never before the first line, which may carry
+  // the mark); skip passes over a line taken from it, line feed included.
+  std::string_view restOfChunk(std::size_t room) const;
+  void skip(std::size_t bytes) { position_ += bytes; }
+
+private:
+  bool nextAcrossChunks(std::string_view& line);
   bool refill();
   void keep(const char* text, std::size_t length);
 
-  std::istream& in_;
+  StreamChunks stream_; // the source when the reader was given a stream
+  ChunkSource& source_;
   std::span<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
@@ -52,6 +111,7 @@ private:
   char line_[kMaxLineLength + 1 + kByteOrderMark.size()] = {};
   std::size_t kept_ = 0;
   std::size_t length_ = 0;
+  const char* readable_ = nullptr;
 };
 
 // What reading one file gave.
@@ -62,7 +122,9 @@ struct DataLines {
 
 // Reads data lines into the raw column array: a line whose number count equals expectedCount
 // stores field f at line index r in column firstColumn + f and counts; every other line is
-// skipped. Stops at the end of the stream, on a read error, or when 32,000 lines have counted.
+// skipped. Stops at the end of the source, on a read error, or when 32,000 lines have counted.
+DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
+                        data::RawColumns& into, std::span<char> buffer);
 DataLines readDataLines(std::istream& in, int expectedCount, int firstColumn,
                         data::RawColumns& into, std::span<char> buffer);
 

@@ -14,10 +14,10 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quelt::importing {
 
@@ -32,7 +32,7 @@ constexpr int kChannels = 4;
 
 // Fixed working storage of the loader: the file chunks and the spline's second derivatives.
 std::array<char, 1 << 16> readBuffer;
-std::array<double, kCapacity> secondDerivatives;
+std::array<double, resamplingStorage(kCapacity)> secondDerivatives;
 
 void error(const char* text) {
   ui::messagePopup("Error", text);
@@ -47,27 +47,27 @@ std::string fileNameOf(const std::string& path) {
 }
 
 // Only a regular file is opened: a folder, a device or a pipe counts as a file that cannot be
-// opened, so that nothing waits on a pipe or reads an endless device.
-bool openForReading(const std::string& path, std::ifstream& in) {
+// opened, so that nothing waits on a pipe or reads an endless device. The file checks again what
+// it opened, so nothing swapped in between is read either; its chunks go straight into
+// readBuffer.
+bool openForReading(const std::string& path, FileChunks& file) {
   std::error_code ignored;
   if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return false;
-  in.rdbuf()->pubsetbuf(nullptr, 0); // chunks go straight into readBuffer
-  in.open(path, std::ios::binary);
-  return in.is_open();
+  return file.open(path);
 }
 
 // Reads one file's data lines; false when the file cannot be opened or holds too few of them.
 std::optional<int> readFile(const std::string& path, int expectedCount, int firstColumn,
                             const char* openFailure) {
-  std::ifstream in;
-  if (!openForReading(path, in)) {
+  FileChunks file;
+  if (!openForReading(path, file)) {
     error(openFailure);
     return std::nullopt;
   }
-  const DataLines lines = readDataLines(in, expectedCount, firstColumn, colData, readBuffer);
+  const DataLines lines = readDataLines(file, expectedCount, firstColumn, colData, readBuffer);
   if (lines.reachedCapacity)
     warning("The data file has too many rows(>=32000), it may be truncated");
-  in.close();
+  file.close();
   if (lines.count < kMinimumLines) {
     error("Insufficient data (<10) or wrong number of columns");
     return std::nullopt;
@@ -120,22 +120,57 @@ int gridLength(int m) {
   return static_cast<int>(std::floor(steps)) + 1;
 }
 
+int timeColumnOf(int k) {
+  return columnOf(kTimeEntry + k % kChannels);
+}
+
+// The first enabled series before series k that reads the same time and value columns, or -1.
+// One temperature column commonly feeds both temperature series of a channel pair.
+int twinOf(int k) {
+  for (int e = 0; e < k; ++e)
+    if (seriesEnabled(e) && timeColumnOf(e) == timeColumnOf(k) && columnOf(e) == columnOf(k))
+      return e;
+  return -1;
+}
+
+// Resamples series k and every later enabled series over the same time column in one go: they
+// share their knots. Twins are marked done and left to be copied.
+bool resampleTimeColumn(int k, int m, int n, std::array<bool, kSeries>& done) {
+  std::array<std::span<const double>, kSeries> values;
+  std::array<std::span<double>, kSeries> samples;
+  std::size_t count = 0;
+  for (int e = k; e < kSeries; ++e) {
+    if (!seriesEnabled(e) || timeColumnOf(e) != timeColumnOf(k)) continue;
+    done[static_cast<std::size_t>(e)] = true;
+    if (twinOf(e) >= 0) continue;
+    values[count] = column(e, m);
+    samples[count] = QUELTdata.writable(e + 1, n);
+    ++count;
+  }
+  return resampleSeries(column(kTimeEntry + k % kChannels, m), std::span(values).first(count),
+                        stepsPerTimeUnit(), std::span(samples).first(count), secondDerivatives);
+}
+
 bool resampleRun(int m, int n) {
   wipe(QUELTdata);
   for (int i = 0; i < n; ++i)
     QUELTdata.at(0, i) = i * intTime / 60.0;
   QUELTdata.count = n;
-  std::fill(secondDerivatives.begin(), secondDerivatives.end(), 0.0);
-  const double q = stepsPerTimeUnit();
+  std::array<bool, kSeries> done{};
   for (int k = 0; k < kSeries; ++k) {
-    if (!seriesEnabled(k)) continue;
-    const int c = k % kChannels;
-    const std::span<double> out = QUELTdata.series(k).first(static_cast<std::size_t>(n));
-    if (!resampleSeries(column(kTimeEntry + c, m), column(k, m), q, out, secondDerivatives)) {
+    if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
+    if (!resampleTimeColumn(k, m, n, done)) {
       // Finite values so large that the spline overflows: no infinity may enter the data.
       error("Data values are too large to interpolate");
       return false;
     }
+  }
+  for (int k = 0; k < kSeries; ++k) {
+    const int twin = seriesEnabled(k) ? twinOf(k) : -1;
+    if (twin < 0) continue;
+    const std::span<const double> from =
+        std::as_const(QUELTdata).series(twin).first(static_cast<std::size_t>(n));
+    std::copy(from.begin(), from.end(), QUELTdata.writable(k + 1, n).begin());
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "import/resampling.h"
 #include "import/run_loader.h"
 #include "numeric/spline.h"
 #include "test_support.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -538,6 +541,49 @@ TEST_F(RunLoaderTest, AnUnreadableFileGivesAFileError) {
   fs::permissions(locked, fs::perms::none);
   EXPECT_EQ(load(locked), -1);
   EXPECT_EQ(messages().back(), (Message{"Error", "QUELT file error"}));
+}
+
+TEST_F(RunLoaderTest, SeriesSharingATimeColumnComeOutAsIfResampledAlone) {
+  // Two time columns, each with two fluorescence columns and a temperature column that feeds
+  // both temperature series of the pair; the second span starts later and ends earlier.
+  useFormat("500,8|0:1,2,4,1,3,4,5,6,8,5,7,8", 1, 300);
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  ASSERT_EQ(load(write("run.csv", lines(60,
+                                        [&](int i) {
+                                          const double t1 = i + (i > 0 ? jitter(random) : 0.0);
+                                          const double t2 = 3.2 + 0.9 * i + jitter(random);
+                                          return num(t1) + "," + num(1000 + 50 * std::sin(t1)) +
+                                                 "," + num(500 + jitter(random)) + "," +
+                                                 num(37 + jitter(random)) + "," + num(t2) + "," +
+                                                 num(800 - t2 * t2) + "," + num(jitter(random)) +
+                                                 "," + num(60 + jitter(random));
+                                        }))),
+            0);
+  EXPECT_TRUE(messages().empty());
+  const int m = colData.runLines;
+  const int n = QUELTdata.count;
+  ASSERT_EQ(m, 60);
+  const double q = 500.0 / 300.0;
+  // Columns of each series: A, B, NA, NB, then their temperatures.
+  const std::array<int, 8> timeColumn{0, 0, 4, 4, 0, 0, 4, 4};
+  const std::array<int, 8> valueColumn{1, 2, 5, 6, 3, 3, 7, 7};
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    const auto t = rawColumn(timeColumn[static_cast<std::size_t>(k)], m);
+    const auto y = rawColumn(valueColumn[static_cast<std::size_t>(k)], m);
+    std::vector<double> y2(static_cast<std::size_t>(m));
+    numeric::naturalSplineSecondDerivatives(t, y, y2);
+    numeric::SequentialSpline spline(t, y, y2);
+    const HoldRange hold = holdRange(t.front() * q, t.back() * q, n);
+    ASSERT_GT(hold.b, hold.a + 50);
+    double expected = 0;
+    for (int i = 0; i < n; ++i) {
+      if (i <= hold.b) expected = spline(static_cast<double>(std::max(i, hold.a)) / q);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(sample(k, i)), std::bit_cast<std::uint64_t>(expected))
+          << i;
+    }
+  }
 }
 
 } // namespace
