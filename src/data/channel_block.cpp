@@ -53,10 +53,18 @@ void wipe(ChannelBlock& block) {
 }
 
 void copy(const ChannelBlock& from, ChannelBlock& to) {
+  copyAllBut(from, to, {}, 0);
+}
+
+void copyAllBut(const ChannelBlock& from, ChannelBlock& to, std::span<const int> rows, int n) {
   if (&from == &to) return;
   for (std::size_t r = 0; r < from.rows.size(); ++r) {
+    const bool left = std::find(rows.begin(), rows.end(), static_cast<int>(r)) != rows.end();
     const std::size_t copied = writtenLength(from, r);
-    std::memcpy(to.rows[r].data(), from.rows[r].data(), copied * sizeof(double));
+    const std::size_t start =
+        left ? std::min(static_cast<std::size_t>(std::clamp(n, 0, kCapacity)), copied) : 0;
+    std::memcpy(to.rows[r].data() + start, from.rows[r].data() + start,
+                (copied - start) * sizeof(double));
     zero(to, r, copied, writtenLength(to, r));
     to.extent[r] = static_cast<std::int32_t>(copied);
   }

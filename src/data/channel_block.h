@@ -57,5 +57,8 @@ struct ChannelBlock {
 void wipe(ChannelBlock& block);
 // The whole block, trailer included.
 void copy(const ChannelBlock& from, ChannelBlock& to);
+// The same, except the first n samples of the listed rows, which the caller is about to write
+// itself: moving them first would be wasted.
+void copyAllBut(const ChannelBlock& from, ChannelBlock& to, std::span<const int> rows, int n);
 
 } // namespace quelt::data

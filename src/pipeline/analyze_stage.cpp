@@ -12,12 +12,28 @@
 #include "ui/toolkit.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace quelt::pipeline {
 
 namespace {
 namespace MP = ui::MainPanel;
 constexpr int kNormRows = 8;
+constexpr int kChannels = 4;
+
+// The rows of the present series among series first..last-1.
+struct Rows {
+  std::array<int, data::kSeries> rows{};
+  std::size_t size = 0;
+  std::span<const int> list() const { return std::span(rows).first(size); }
+};
+Rows presentRows(int first, int last) {
+  Rows r;
+  for (int k = first; k < last; ++k)
+    if (present(k)) r.rows[r.size++] = k + 1;
+  return r;
+}
 } // namespace
 
 int Analyze(int, int control, int event, void*, int, int) {
@@ -36,9 +52,14 @@ int Analyze(int, int control, int event, void*, int, int) {
   const NormMarks marks = normalisationSamples();
   subtractNegative(ui::getInt(ui::mainpanel, MP::SubtractNeg), control == MP::SubNegTable, marks);
 
-  data::copy(data::decimData, data::diffData);
-  data::copy(data::decimData, data::normData);
-  data::copy(data::decimData, data::compData);
+  // The result blocks start as copies of decimData; the rows computed from it are written
+  // straight from decimData instead of being copied and then overwritten.
+  const int n = sampleCount(data::decimData);
+  const Rows series = presentRows(0, data::kSeries);
+  const Rows fluorescence = presentRows(0, kChannels);
+  data::copyAllBut(data::decimData, data::diffData, series.list(), n);
+  data::copyAllBut(data::decimData, data::normData, fluorescence.list(), n);
+  data::copyAllBut(data::decimData, data::compData, fluorescence.list(), n);
   differentiate(decimation.step);
   writeFlatness(marks);
   writeNormalisationValues(marks);

@@ -54,12 +54,12 @@ void decimateCropped(int type, Decimation decimation) {
 }
 
 void differentiate(double step) {
-  const int n = sampleCount(data::diffData);
+  const int n = sampleCount(decimData);
   if (n == 0) return;
   for (int k = 0; k < data::kSeries; ++k) {
     if (!present(k)) continue;
-    const auto row = samples(data::diffData, k + 1, n);
-    numeric::difference(row, step, row.front(), row.back(), row);
+    const auto row = samples(std::as_const(decimData), k + 1, n);
+    numeric::difference(row, step, row.front(), row.back(), samples(data::diffData, k + 1, n));
   }
 }
 

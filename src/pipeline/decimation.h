@@ -23,8 +23,8 @@ Decimation decimationFor(int type, double resolution, double interval);
 // the time row decimated by F, with the sample count m div F.
 void decimateCropped(int type, Decimation decimation);
 
-// Differentiates every present series of diffData in place with step dt; the ends repeat the
-// first and last sample, and the time row stays.
+// Every present series of decimData differentiated with step dt into diffData; the ends repeat
+// the first and last sample. Only the series rows are written.
 void differentiate(double step);
 
 } // namespace quelt::pipeline

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -89,10 +90,20 @@ void filterSeries(const numeric::IirFilter& filter, int primeLength, int n) {
   }
 }
 
-void smooth(double window, int order, int n) {
-  if (order == 0) return;
-  auto filter = numeric::IirFilter::lowPass(order);
-  if (!filter) return; // no record: the data stay an unfiltered copy
+// filteredData as a copy of QUELTdata with its present series smoothed. The filter writes those
+// rows itself, so they are not copied first.
+void copySmoothed(double window, int order) {
+  auto filter = order == 0 ? std::nullopt : numeric::IirFilter::lowPass(order);
+  if (!filter) { // no record: the data stay an unfiltered copy
+    data::copy(QUELTdata, filteredData);
+    return;
+  }
+  const int n = sampleCount(QUELTdata);
+  std::array<int, data::kSeries> rows{};
+  std::size_t present = 0;
+  for (int k = 0; k < data::kSeries; ++k)
+    if (pipeline::present(k)) rows[present++] = k + 1;
+  data::copyAllBut(QUELTdata, filteredData, std::span(rows).first(present), n);
   filter->designBessel(1.0 / data::intTime, 1.0 / window, 5.0 / window);
   filterSeries(*filter, primingLength(window, data::intTime, order), n);
 }
@@ -131,11 +142,9 @@ int Filter(int, int control, int event, void*, int, int) {
   if (!inputReady(QUELTdata, control, {MP::Filter, MP::FilterDelay}, "You need QUELT data first!"))
     return 0;
 
-  data::copy(QUELTdata, filteredData);
-  const int n = sampleCount(filteredData);
   const double window = ui::getDouble(ui::mainpanel, MP::FilterFreq);
   const int order = ui::getInt(ui::mainpanel, MP::FilterOrder);
-  smooth(window, order, n);
+  copySmoothed(window, order);
 
   // A delay typed into FilterDelay is what fired this run: it stays and is used.
   if (control != MP::FilterDelay)

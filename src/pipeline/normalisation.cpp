@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace quelt::pipeline {
 
@@ -34,12 +35,12 @@ void setNormCell(int column, int row, double value) {
   ui::setCellValue(ui::mainpanel, MP::NormTable, column, row, value);
 }
 
-void scaleRow(std::span<double> row, double divisor, double offset) {
+void scaleRow(std::span<const double> x, double divisor, double offset, std::span<double> row) {
   if (!usableDivisor(divisor)) {
     makeUnknown(row);
     return;
   }
-  numeric::linearMap(row, 1 / divisor, -offset / divisor, row);
+  numeric::linearMap(x, 1 / divisor, -offset / divisor, row);
   keepFiniteOrUnknown(row);
 }
 
@@ -96,8 +97,9 @@ void normalise() {
     if (!present(c)) continue;
     const double norm = normCell(NormColumn::Value, normRow(c));
     const double pos = normCell(NormColumn::Value, posRow(c));
-    scaleRow(samples(data::normData, c + 1, n), norm, 0.0);
-    scaleRow(samples(data::compData, c + 1, n), pos - norm, norm);
+    const auto x = samples(std::as_const(decimData), c + 1, n);
+    scaleRow(x, norm, 0.0, samples(data::normData, c + 1, n));
+    scaleRow(x, pos - norm, norm, samples(data::compData, c + 1, n));
   }
 }
 

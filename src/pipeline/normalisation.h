@@ -46,8 +46,9 @@ void writeFlatness(const NormMarks& marks);
 // Per present channel: decimData at the Norm and at the Pos sample.
 void writeNormalisationValues(const NormMarks& marks);
 
-// normData = x / Norm value; compData = (x − Norm value) / (Pos value − Norm value), from the
-// Value cells as they stand. A zero or non-finite divisor leaves the channel's row NaN.
+// normData = x / Norm value; compData = (x − Norm value) / (Pos value − Norm value), x being
+// decimData, from the Value cells as they stand. A zero or non-finite divisor leaves the
+// channel's row NaN. Only the fluorescence rows of present channels are written.
 void normalise();
 
 } // namespace quelt::pipeline

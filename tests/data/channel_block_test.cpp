@@ -90,6 +90,28 @@ TEST_F(ChannelBlockTest, WipesAndCopiesReachEverySampleTheAccessorsHandOut) {
   }
 }
 
+TEST_F(ChannelBlockTest, CopyAllButLeavesOnlyTheListedRowsLeadingSamples) {
+  for (int r = 0; r < kRows; ++r) {
+    const auto row = decimData.writable(r, 50);
+    std::fill(row.begin(), row.end(), r + 1.0);
+  }
+  decimData.count = 40;
+  normData.writable(2, 30)[29] = -1;   // inside the part left to the caller
+  normData.writable(2, 45)[44] = -2;   // past it: brought from decimData
+  normData.writable(5, 900)[899] = -3; // past everything decimData has: cleared
+  const int rows[] = {2, 5};
+  copyAllBut(decimData, normData, rows, 40);
+  EXPECT_EQ(normData.at(2, 29), -1);
+  EXPECT_EQ(normData.at(2, 44), 3);
+  EXPECT_EQ(normData.at(5, 10), 0); // not copied: the caller writes it
+  EXPECT_EQ(normData.at(5, 45), 6);
+  EXPECT_EQ(normData.at(5, 899), 0);
+  EXPECT_EQ(normData.at(4, 10), 5);
+  EXPECT_EQ(normData.count, 40);
+  wipe(normData); // and the block still knows everything it holds
+  EXPECT_TRUE(allZero(normData));
+}
+
 #ifndef NDEBUG
 TEST_F(ChannelBlockTest, DebugBuildsCatchWritesAroundTheAccessors) {
   EXPECT_DEATH(
