@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,10 +162,34 @@ void BM_ReadRunFile(benchmark::State& state) {
   fs::remove(run);
 }
 
+// The compact run read through chunk buffers of Arg(0) KiB, to size the loader's.
+void BM_ReadRunFileByChunkSize(benchmark::State& state) {
+  const fs::path run = writeCompactRun();
+  std::vector<char> buffer(static_cast<std::size_t>(state.range(0)) * 1024);
+  importing::DataLines lines;
+  for (auto _ : state) {
+    importing::FileChunks file;
+    if (!file.open(run.string())) state.SkipWithError("the run did not open");
+    lines = importing::readDataLines(file, 4, 0, data::colData, buffer);
+    benchmark::DoNotOptimize(data::colData.at(1, 100));
+  }
+  if (lines.count != data::kCapacity) state.SkipWithError("the run was not read whole");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(run)));
+  fs::remove(run);
+}
+
 BENCHMARK(BM_LoadRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRunWithoutPlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRunFromStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRunFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunFileByChunkSize)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

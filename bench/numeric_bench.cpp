@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "numeric/array_ops.h"
 #include "numeric/iir_filter.h"
 #include "numeric/peak_detector.h"
 #include "numeric/spline.h"
@@ -198,6 +199,26 @@ void detectPeaksWide(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(kSamples));
 }
 BENCHMARK(detectPeaksWide)->Unit(benchmark::kMillisecond);
+
+// The analysis's derivative: four series of 30,252 samples differenced in place (Arg 0) or into
+// a second row (Arg 1).
+void differenceSeries(benchmark::State& state) {
+  constexpr std::size_t n = 30252;
+  std::vector<std::vector<double>> rows;
+  for (unsigned s = 0; s < 4; ++s)
+    rows.push_back(signal(n, 40 + s));
+  std::vector<double> out(n);
+  const bool inPlace = state.range(0) == 0;
+  for (auto _ : state) {
+    for (auto& row : rows) {
+      std::span<double> y = inPlace ? std::span<double>(row) : std::span<double>(out);
+      difference(row, 0.5, row.front(), row.back(), y);
+      benchmark::DoNotOptimize(y.data());
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(differenceSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -227,26 +227,43 @@ struct PlainField {
   std::uint8_t fractionStart = 0;
   std::uint8_t wholeDigits = 0;
   std::uint8_t fractionDigits = 0;
+  // The usual field's eight digit bytes without a branch: the shifts above as counts, and a
+  // fraction that is absent masked away rather than shifted out of range.
+  std::uint8_t wholeUp = 0;
+  std::uint8_t wholeDown = 0;
+  std::uint8_t fractionUp = 0;
+  std::uint64_t fractionMask = 0;
 
   static PlainField at(std::size_t start, std::size_t wholeDigits, std::size_t point,
                        std::size_t fractionDigits) {
     PlainField field;
     field.start = static_cast<std::uint8_t>(start);
-    field.fractionStart = static_cast<std::uint8_t>(point + 1);
+    field.fractionStart = static_cast<std::uint8_t>(fractionDigits != 0 ? point + 1 : start);
     field.wholeDigits = static_cast<std::uint8_t>(wholeDigits);
     field.fractionDigits = static_cast<std::uint8_t>(fractionDigits);
+    if (field.usual()) {
+      field.wholeUp = static_cast<std::uint8_t>(8 * (8 - wholeDigits));
+      field.wholeDown = static_cast<std::uint8_t>(8 * fractionDigits);
+      field.fractionUp =
+          static_cast<std::uint8_t>(fractionDigits != 0 ? 8 * (8 - fractionDigits) : 0);
+      field.fractionMask = fractionDigits != 0 ? ~std::uint64_t{0} : 0;
+    }
     return field;
+  }
+
+  bool usual() const { return wholeDigits != 0 && std::size_t{wholeDigits} + fractionDigits <= 8; }
+
+  // The usual field's digits as eightDigits takes them.
+  std::uint64_t eightDigitBytes(const char* line) const {
+    return ((eightBytesAt(line + start) << wholeUp) >> wholeDown) |
+           ((eightBytesAt(line + fractionStart) << fractionUp) & fractionMask);
   }
 
   double read(const char* line) const {
     const std::size_t digitCount = std::size_t{wholeDigits} + fractionDigits;
     std::uint64_t number = 0;
-    if (digitCount <= 8 && wholeDigits != 0) {
-      std::uint64_t digits =
-          (eightBytesAt(line + start) << (8 * (8 - wholeDigits))) >> (8 * fractionDigits);
-      if (fractionDigits != 0)
-        digits |= eightBytesAt(line + fractionStart) << (8 * (8 - fractionDigits));
-      number = eightDigits(digits);
+    if (usual()) {
+      number = eightDigits(eightDigitBytes(line));
     } else {
       // Eight digits from digit index first on: those before the point from the field's start,
       // those after it from one byte further.
@@ -285,7 +302,118 @@ struct LineShape {
       values[static_cast<std::size_t>(f)] = fields[static_cast<std::size_t>(f)].read(line);
     return count;
   }
+
+  // Whether every field is a usual one, so the line converts four fields at a time.
+  bool allUsual() const {
+    return std::all_of(fields.begin(), fields.begin() + count,
+                       [](const PlainField& field) { return field.usual(); });
+  }
 };
+
+#if defined(__SSE2__)
+// Four usual fields' digit bytes (two to a register) as four whole numbers: digit pairs, then
+// groups of four, then of eight, each step one multiply-add of neighbouring lanes.
+inline __m128i fourNumbers(__m128i first, __m128i second) {
+  const __m128i digitValues = _mm_set1_epi8(0x0F);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tens = _mm_set1_epi32(0x0001'000A);         // 16-bit lanes 10, 1
+  const __m128i hundreds = _mm_set1_epi32(0x0001'0064);     // 100, 1
+  const __m128i tenThousands = _mm_set1_epi32(0x0001'2710); // 10000, 1
+  const auto fours = [&](__m128i bytes) {
+    bytes = _mm_and_si128(bytes, digitValues);
+    const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), tens);
+    const __m128i pairsHigh = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), tens);
+    return _mm_madd_epi16(_mm_packs_epi32(pairsLow, pairsHigh), hundreds);
+  };
+  return _mm_madd_epi16(_mm_packs_epi32(fours(first), fours(second)), tenThousands);
+}
+
+// A line of usual fields in the layout of shape, stored straight into the columns: four fields
+// at a time, each the very division plainValue makes. The fields with decimals go first, so that
+// one packed division serves two of them and lanes of whole numbers need none. Lanes past the
+// line's fields read harmless bytes of the line and are not stored.
+class LaneReader {
+public:
+  void prepare(const LineShape& shape, double* const* columns) {
+    count_ = static_cast<std::size_t>(shape.count);
+    std::size_t lane = 0;
+    for (const bool decimals : {true, false})
+      for (std::size_t f = 0; f < count_; ++f)
+        if ((shape.fields[f].fractionDigits != 0) == decimals) {
+          fields_[lane] = shape.fields[f];
+          columns_[lane] = columns[f];
+          powers_[lane] = kPowersOfTen[shape.fields[f].fractionDigits];
+          ++lane;
+        }
+    for (; lane < fields_.size(); ++lane) {
+      fields_[lane] = PlainField{};
+      powers_[lane] = 1.0;
+    }
+    for (std::size_t pair = 0; pair < divides_.size(); ++pair)
+      divides_[pair] = powers_[2 * pair] != 1.0 || powers_[2 * pair + 1] != 1.0;
+  }
+
+  // The line the layout was taken from, its line feed included, as a pattern for the lines that
+  // follow: its other characters where they are, any digit where it has one. A line that matches
+  // has the very layout, without its characters being sorted out one by one.
+  void takePattern(const char* line, std::size_t bytes) {
+    patternBytes_ = bytes <= pattern_.size() ? bytes : 0;
+    for (std::size_t i = 0; i < pattern_.size(); ++i) {
+      const bool digit = i < patternBytes_ && isDigit(line[i]);
+      pattern_[i] = digit ? '0' : line[i];
+      digitRange_[i] = digit ? 9 : 0;
+    }
+  }
+  // How many bytes the line at text takes when it matches the pattern (available bytes of it may
+  // be read, and 32 at least are readable), or 0.
+  std::size_t matchPattern(const char* text, std::size_t available) const {
+    if (patternBytes_ == 0 || available < patternBytes_) return 0;
+    std::uint64_t matches = 0;
+    for (std::size_t w = 0; w < pattern_.size(); w += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + w));
+      const __m128i offset = _mm_sub_epi8(
+          bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern_.data() + w)));
+      const __m128i range =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(digitRange_.data() + w));
+      matches |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, range), offset))))
+                 << w;
+    }
+    const std::uint64_t wanted = lowBits(patternBytes_);
+    return (matches & wanted) == wanted ? patternBytes_ : 0;
+  }
+
+  void store(const char* line, std::size_t row) const {
+    for (std::size_t f = 0; f < count_; f += 4) {
+      const __m128i numbers = fourNumbers(bytesOf(line, f), bytesOf(line, f + 2));
+      const __m128d low = valuesOf(_mm_cvtepi32_pd(numbers), f);
+      const __m128d high = valuesOf(_mm_cvtepi32_pd(_mm_shuffle_epi32(numbers, 0xEE)), f + 2);
+      _mm_storel_pd(columns_[f] + row, low);
+      if (f + 1 < count_) _mm_storeh_pd(columns_[f + 1] + row, low);
+      if (f + 2 < count_) _mm_storel_pd(columns_[f + 2] + row, high);
+      if (f + 3 < count_) _mm_storeh_pd(columns_[f + 3] + row, high);
+    }
+  }
+
+private:
+  __m128i bytesOf(const char* line, std::size_t f) const {
+    return _mm_set_epi64x(static_cast<long long>(fields_[f + 1].eightDigitBytes(line)),
+                          static_cast<long long>(fields_[f].eightDigitBytes(line)));
+  }
+  __m128d valuesOf(__m128d numbers, std::size_t f) const {
+    return divides_[f / 2] ? _mm_div_pd(numbers, _mm_loadu_pd(&powers_[f])) : numbers;
+  }
+
+  std::size_t count_ = 0;
+  std::array<PlainField, kMaxFields> fields_{};
+  std::array<double*, kMaxFields> columns_{};
+  std::array<double, kMaxFields> powers_{};
+  std::array<bool, kMaxFields / 2> divides_{};
+  std::size_t patternBytes_ = 0; // none
+  std::array<char, 32> pattern_{};
+  std::array<char, 32> digitRange_{};
+};
+#endif
 
 // The usual line of a run file: nothing but digits, decimal points and commas, fewer than 64
 // characters, every field a plain decimal of at most 15 digits. Such a line is read from the
@@ -552,6 +680,25 @@ DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
   LineReader reader(source, buffer);
   std::array<double, kMaxFields> values{};
   LineShape shape;
+  // Lines in a remembered layout of usual fields, as many as expected, go straight into the
+  // columns; whether the layout is such a one is found once, at its first repeat.
+  enum class Lanes { unknown, usable, unusable } lanes [[maybe_unused]] = Lanes::unknown;
+#if defined(__SSE2__)
+  const bool columnsFit = expectedCount >= 1 && expectedCount <= kMaxFields && firstColumn >= 0 &&
+                          firstColumn + expectedCount <= data::kRawColumns;
+  std::array<double*, kMaxFields> columns{};
+  for (int f = 0; columnsFit && f < expectedCount; ++f)
+    columns[static_cast<std::size_t>(f)] =
+        into.columns[static_cast<std::size_t>(firstColumn + f)].data();
+  LaneReader laneReader;
+  // Stores a line of the remembered layout; false at the capacity.
+  const auto storeInLanes = [&](const char* line) {
+    laneReader.store(line, static_cast<std::size_t>(result.count));
+    ++result.count;
+    result.reachedCapacity = result.count >= data::kCapacity;
+    return !result.reachedCapacity;
+  };
+#endif
   // Stores a line's numbers when there are as many as expected; false at the capacity.
   const auto take = [&](int count) {
     if (count == expectedCount) {
@@ -567,6 +714,15 @@ DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
     // one look at its bytes: 32 of them, or 64 when its line feed is not among the first.
     for (std::string_view rest = reader.restOfChunk(kPlainLineRoom); kWholeLines && !rest.empty();
          rest = reader.restOfChunk(kPlainLineRoom)) {
+#if defined(__SSE2__)
+      if (lanes == Lanes::usable) {
+        if (const std::size_t bytes = laneReader.matchPattern(rest.data(), rest.size())) {
+          reader.skip(bytes);
+          if (!storeInLanes(rest.data())) return result;
+          continue;
+        }
+      }
+#endif
       CharacterMasks masks = classify<2>(rest.data());
       std::uint64_t feeds = masks.feeds & lowBits(std::min<std::size_t>(rest.size(), 32));
       if (feeds == 0 && rest.size() > 32) {
@@ -575,12 +731,29 @@ DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
       }
       if (feeds == 0) break;
       auto length = static_cast<std::size_t>(std::countr_zero(feeds));
-      reader.skip(length + 1);
+      const std::size_t lineBytes = length + 1;
+      reader.skip(lineBytes);
       if (length > 0 && rest[length - 1] == '\r') --length;
-      const int count = shape.fits(length, masks)
-                            ? shape.read(rest.data(), values)
-                            : readNumbers(rest.data(), length, masks, values, &shape);
-      if (!take(count)) return result;
+      if (!shape.fits(length, masks)) {
+        lanes = Lanes::unknown; // the layout is read afresh and may change
+        if (!take(readNumbers(rest.data(), length, masks, values, &shape))) return result;
+        continue;
+      }
+#if defined(__SSE2__)
+      if (lanes == Lanes::unknown) {
+        lanes = shape.count == expectedCount && shape.allUsual() && columnsFit ? Lanes::usable
+                                                                               : Lanes::unusable;
+        if (lanes == Lanes::usable) {
+          laneReader.prepare(shape, columns.data());
+          laneReader.takePattern(rest.data(), lineBytes);
+        }
+      }
+      if (lanes == Lanes::usable) {
+        if (!storeInLanes(rest.data())) return result;
+        continue;
+      }
+#endif
+      if (!take(shape.read(rest.data(), values))) return result;
     }
     std::string_view line;
     if (!reader.next(line) || !take(readNumbers(line, reader.readableEnd(), values))) break;

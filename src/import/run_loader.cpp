@@ -31,7 +31,7 @@ constexpr int kMinimumLines = 10;
 constexpr int kChannels = 4;
 
 // Fixed working storage of the loader: the file chunks and the spline's second derivatives.
-std::array<char, 1 << 16> readBuffer;
+std::array<char, 1 << 18> readBuffer;
 std::array<double, resamplingStorage(kCapacity)> secondDerivatives;
 
 void error(const char* text) {

@@ -343,6 +343,57 @@ TEST(ReaderIdentity, RunsUpToAndPastTheCapacityReadAsBefore) {
   }
 }
 
+// Lines of every width from one to twelve fields, each layout repeated with fresh digits so that
+// the remembered layout reads them: fields of up to eight digits with and without decimals (read
+// four at a time), mixed with longer ones and fields without a whole digit (read one by one),
+// and now and then a line of the same length that is not of the same layout.
+TEST(ReaderIdentity, RepeatedLayoutsOfEveryWidthReadAsBefore) {
+  std::mt19937_64 random(77);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += static_cast<char>('0' + pick(0, 9));
+    return text;
+  };
+  for (int width = 1; width <= kMaxFields; ++width) {
+    for (int layout = 0; layout < 6; ++layout) {
+      // Whole and fraction digits of each field: mostly usual (short ones, so that wide lines
+      // still fit the layout's 63 characters), sometimes long or without a whole digit.
+      const int most = layout < 3 ? 3 : 8;
+      std::vector<std::pair<int, int>> fields;
+      for (int f = 0; f < width; ++f) {
+        const int whole = layout == 4 && f == width - 1 ? 0 : pick(1, most);
+        const int fraction = whole > 0 && pick(0, 1) == 0 ? 0 : pick(1, std::max(1, most - whole));
+        fields.emplace_back(layout == 5 && f == 0 ? 9 : whole, fraction);
+      }
+      std::string text;
+      for (int line = 0; line < 40; ++line) {
+        std::string row;
+        for (const auto& [whole, fraction] : fields) {
+          if (!row.empty()) row += ',';
+          row += digits(whole);
+          if (fraction > 0) row += '.' + digits(fraction);
+        }
+        // Now and then one character in another place: no digit (or one just outside the digits)
+        // where a digit was, another separator, or a digit where a separator was.
+        if (line % 5 == 3)
+          row[static_cast<std::size_t>(pick(0, static_cast<int>(row.size()) - 1))] =
+              " /:,.\r7"[pick(0, 6)];
+        text += row + (line % 9 == 4 ? "\r\n" : "\n");
+      }
+      SCOPED_TRACE(text.substr(0, text.find('\n')));
+      for (std::size_t size : {std::size_t{97}, std::size_t{4096}}) {
+        SCOPED_TRACE("buffer " + std::to_string(size));
+        expectSameDataLines(text, width, size);
+        expectSameDataLines(text, width + 1, size);
+      }
+    }
+  }
+}
+
 // The file source reads what the stream reads, and opens nothing but a regular file.
 TEST(FileChunks, ReadsARegularFileAsAStreamDoes) {
   const fs::path dir =
