@@ -226,6 +226,7 @@ def main(argv=None) -> int:
     parser.add_argument("--quick", action="store_true", help="fewer rounds, for a first look")
     parser.add_argument("--no-readme", action="store_true", help="print the table only")
     args = parser.parse_args(argv)
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")  # the window bench draws off screen
     if args.quick:
         args.rounds, args.repetitions, args.scipy_repeat = 3, 3, 5
 
@@ -391,6 +392,9 @@ def main(argv=None) -> int:
 
     whole = stages.get("BM_WholeAnalysis/run:1", {})
     redraw = stages.get("BM_Redraw/run:2", {})
+    window = others.get("quelt_bench_gui", ({}, None))[0]
+    window_full = window.get("BM_SyncAndReplot/32000", {})
+    window_typical = window.get("BM_SyncAndReplot/5000", {})
     peak_mb = max(memory.values()) / 1024
     lines += ["### Goals", "", "| goal | measured | |", "|---|---|---|",
               goal_row("compute at least 10× faster than the SciPy pipeline (32,000-line run, CPU)",
@@ -400,8 +404,16 @@ def main(argv=None) -> int:
                        f"{fmt_time(whole.get('cpu'))} CPU, {fmt_time(whole.get('real'))} wall",
                        whole.get("cpu", 1) < 0.020),
               goal_row("full redraw at capacity (8 × 32,000, four layers) under 100 ms",
-                       f"{fmt_time(redraw.get('cpu'))} CPU, {fmt_time(redraw.get('real'))} wall",
-                       redraw.get("real", 1) < 0.100),
+                       f"window: {fmt_time(window_full.get('real'))} wall, "
+                       f"{fmt_time(window_full.get('cpu'))} CPU; panel model alone: "
+                       f"{fmt_time(redraw.get('cpu'))} CPU" if window_full else
+                       f"panel model: {fmt_time(redraw.get('cpu'))} CPU, "
+                       f"{fmt_time(redraw.get('real'))} wall (window bench not built)",
+                       (window_full or redraw).get("real", 1) < 0.100),
+              goal_row("window redraw of a typical run (5,000 samples) under 20 ms",
+                       f"{fmt_time(window_typical.get('real'))} wall, "
+                       f"{fmt_time(window_typical.get('cpu'))} CPU" if window_typical else
+                       "window bench not built", window_typical.get("real", 1) < 0.020),
               goal_row("peak memory of the command line under 80 MB", f"{peak_mb:.1f} MB", peak_mb < 80),
               goal_row("one 32,000-line run under 50 ms wall through `quelt-analysis analyze`",
                        f"{fmt_time(one_run['median'])} median wall, {fmt_time(one_run['user'] + one_run['system'])} "
