@@ -1,7 +1,11 @@
+#include "child_process.h"
 #include "run_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace quelt::test {
 namespace {
@@ -15,6 +19,28 @@ TEST(CommandLineUsage, HelpAndVersion) {
   for (const char* word : {"analyze", "calibrate", "settings", "--settings", "--set", "--negative",
                            "--export", "--save-settings", "--save", "--json", "Examples:"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+// Without arguments the program hands over to the window program beside it (found from its own
+// location, not from PATH), and says so plainly when that program is not there.
+TEST(CommandLineUsage, WithoutArgumentsItStartsTheWindowProgramBesideIt) {
+  TempDir dir;
+  const std::filesystem::path program = dir / "quelt-analysis";
+  std::filesystem::copy_file(QUELT_EXECUTABLE, program);
+  const ChildRun alone = runChild(program, std::chrono::seconds(60), {}, dir.path());
+  EXPECT_EQ(alone.status, 2);
+#ifdef QUELT_WINDOW_NAME
+  EXPECT_NE(alone.err.find("cannot start the window program"), std::string::npos) << alone.err;
+  // A stand-in for the window program shows what it was started as.
+  const std::filesystem::path window = dir / QUELT_WINDOW_NAME;
+  writeFile(window, "#!/bin/sh\necho \"window started as $0\"\n");
+  std::filesystem::permissions(window, std::filesystem::perms::owner_all);
+  const ChildRun started = runChild(program, std::chrono::seconds(60), {}, dir.path());
+  EXPECT_EQ(started.status, 0);
+  EXPECT_NE(started.out.find("window started as"), std::string::npos) << started.out;
+#else
+  EXPECT_NE(alone.err.find("built without the window"), std::string::npos) << alone.err;
+#endif
 }
 
 TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
