@@ -354,22 +354,20 @@ def main(argv=None) -> int:
     lines += ["", f"Command: `{command_text([quelt, 'analyze', '--json', 'RUN'])}` against the script's "
               "`ttp_a`, `ttp_b`; `make bench` stops when they differ by more than one sample.", ""]
 
-    ratio_cpu = statistics.median(r["py_cpu"] / r["cpp_cpu"] for r in compute_rounds)
-    ratio_wall = statistics.median(r["py_wall"] / r["cpp_wall"] for r in compute_rounds)
-    ratio_no_read = statistics.median(r["py_cpu_no_read"] / r["cpp_cpu"] for r in compute_rounds)
-    ratio_default = statistics.median(r["py_default_cpu"] / r["cpp_cpu"] for r in compute_rounds)
-    py_default_cpu = statistics.median(r["py_default_cpu"] for r in compute_rounds)
-    py_no_read = statistics.median(r["py_cpu_no_read"] for r in compute_rounds)
-    cpp_cpu = statistics.median(r["cpp_cpu"] for r in compute_rounds)
-    cpp_wall = statistics.median(r["cpp_wall"] for r in compute_rounds)
-    py_cpu = statistics.median(r["py_cpu"] for r in compute_rounds)
-    py_wall = statistics.median(r["py_wall"] for r in compute_rounds)
-    proc_cpu = statistics.median(r["s_cpu"] / r["q_cpu"] for r in process_rounds)
-    proc_wall = statistics.median(r["s_wall"] / r["q_wall"] for r in process_rounds)
-    q_wall = statistics.median(r["q_wall"] for r in process_rounds)
-    q_cpu = statistics.median(r["q_cpu"] for r in process_rounds)
-    s_wall = statistics.median(r["s_wall"] for r in process_rounds)
-    s_cpu = statistics.median(r["s_cpu"] for r in process_rounds)
+    def median(rounds, key, over=None):
+        return statistics.median(r[key] / r[over] if over else r[key] for r in rounds)
+
+    ratio_cpu = median(compute_rounds, "py_cpu", "cpp_cpu")
+    ratio_wall = median(compute_rounds, "py_wall", "cpp_wall")
+    ratio_no_read = median(compute_rounds, "py_cpu_no_read", "cpp_cpu")
+    ratio_default = median(compute_rounds, "py_default_cpu", "cpp_cpu")
+    py_default_cpu, py_no_read = (median(compute_rounds, k) for k in ("py_default_cpu", "py_cpu_no_read"))
+    cpp_cpu, cpp_wall = (median(compute_rounds, k) for k in ("cpp_cpu", "cpp_wall"))
+    py_cpu, py_wall = (median(compute_rounds, k) for k in ("py_cpu", "py_wall"))
+    proc_cpu = median(process_rounds, "s_cpu", "q_cpu")
+    proc_wall = median(process_rounds, "s_wall", "q_wall")
+    q_wall, q_cpu = (median(process_rounds, k) for k in ("q_wall", "q_cpu"))
+    s_wall, s_cpu = (median(process_rounds, k) for k in ("s_wall", "s_cpu"))
 
     lines += ["### Side by side on the 32,000-line run", "",
               "| comparison | quelt-analysis | SciPy pipeline | median ratio (SciPy ÷ quelt) |",

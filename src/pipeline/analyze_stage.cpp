@@ -12,8 +12,6 @@
 #include "ui/toolkit.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 
 namespace quelt::pipeline {
 
@@ -22,18 +20,6 @@ namespace MP = ui::MainPanel;
 constexpr int kNormRows = 8;
 constexpr int kChannels = 4;
 
-// The rows of the present series among series first..last-1.
-struct Rows {
-  std::array<int, data::kSeries> rows{};
-  std::size_t size = 0;
-  std::span<const int> list() const { return std::span(rows).first(size); }
-};
-Rows presentRows(int first, int last) {
-  Rows r;
-  for (int k = first; k < last; ++k)
-    if (present(k)) r.rows[r.size++] = k + 1;
-  return r;
-}
 } // namespace
 
 int Analyze(int, int control, int event, void*, int, int) {
@@ -55,8 +41,8 @@ int Analyze(int, int control, int event, void*, int, int) {
   // The result blocks start as copies of decimData; the rows computed from it are written
   // straight from decimData instead of being copied and then overwritten.
   const int n = sampleCount(data::decimData);
-  const Rows series = presentRows(0, data::kSeries);
-  const Rows fluorescence = presentRows(0, kChannels);
+  const PresentRows series = presentRows(0, data::kSeries);
+  const PresentRows fluorescence = presentRows(0, kChannels);
   data::copyAllBut(data::decimData, data::diffData, series.list(), n);
   data::copyAllBut(data::decimData, data::normData, fluorescence.list(), n);
   data::copyAllBut(data::decimData, data::compData, fluorescence.list(), n);

@@ -99,11 +99,7 @@ void copySmoothed(double window, int order) {
     return;
   }
   const int n = sampleCount(QUELTdata);
-  std::array<int, data::kSeries> rows{};
-  std::size_t present = 0;
-  for (int k = 0; k < data::kSeries; ++k)
-    if (pipeline::present(k)) rows[present++] = k + 1;
-  data::copyAllBut(QUELTdata, filteredData, std::span(rows).first(present), n);
+  data::copyAllBut(QUELTdata, filteredData, presentRows(0, data::kSeries).list(), n);
   filter->designBessel(1.0 / data::intTime, 1.0 / window, 5.0 / window);
   filterSeries(*filter, primingLength(window, data::intTime, order), n);
 }

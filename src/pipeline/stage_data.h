@@ -7,6 +7,7 @@
 #include "data/data_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 
@@ -16,6 +17,14 @@ namespace quelt::pipeline {
 inline bool present(int k) {
   return data::hasData[static_cast<std::size_t>(k)] != 0;
 }
+
+// The block rows (k + 1) of the present series among series first..last-1.
+struct PresentRows {
+  std::array<int, data::kSeries> rows{};
+  std::size_t size = 0;
+  std::span<const int> list() const { return std::span(rows).first(size); }
+};
+PresentRows presentRows(int first, int last);
 
 // The sample count of a block, kept within the rows whatever the trailer says.
 inline int sampleCount(const data::ChannelBlock& block) {
