@@ -19,6 +19,7 @@ inline constexpr int kMapEntries = 12;
 namespace Channel {
 inline constexpr int A = 0, B = 1, NA = 2, NB = 3;
 } // namespace Channel
+inline constexpr int kChannels = 4;
 // dataLoc / hasData entries: fluorescence 0..3, temperature 4..7, time 8..11 (channel c at c).
 inline constexpr int kValueEntry = 0;
 inline constexpr int kTempEntry = 4;

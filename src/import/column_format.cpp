@@ -26,7 +26,6 @@ constexpr int kCustomItem = 0;
 constexpr int kAddToListItem = 1;
 constexpr int kFirstProfileItem = 2;
 constexpr int kDescriptionLength = 49;
-constexpr int kChannels = 4;
 
 // The dataLoc entry fed by each location of the text, in the text's order.
 constexpr std::array<int, kLocations> kEntryOfLocation{8, 0, 4, 9, 1, 5, 10, 2, 6, 11, 3, 7};

@@ -28,7 +28,6 @@ namespace ui = quelt::ui;
 namespace MP = quelt::ui::MainPanel;
 
 constexpr int kMinimumLines = 10;
-constexpr int kChannels = 4;
 
 // Fixed working storage of the loader: the file chunks and the spline's second derivatives.
 std::array<char, 1 << 18> readBuffer;

@@ -17,8 +17,8 @@ namespace quelt::pipeline {
 
 namespace {
 namespace MP = ui::MainPanel;
+using data::kChannels;
 constexpr int kNormRows = 8;
-constexpr int kChannels = 4;
 
 } // namespace
 

@@ -19,11 +19,8 @@ namespace {
 
 using data::croppedData;
 using data::filteredData;
+using data::kChannels;
 namespace MP = ui::MainPanel;
-
-constexpr int kChannels = 4;
-constexpr int kStartColumn = 1;
-constexpr int kStopColumn = 2;
 
 // The samples of filteredData that one channel keeps: zero-based first index and length.
 struct Stretch {
@@ -54,8 +51,8 @@ void writeAutomaticLimits(double startTemp, int n) {
             ? startFromTemperature(samples(filteredData, temperatureRow(c), n), startTemp)
             : 1;
     // The cells go no higher than n, so a start temperature never reached leaves one sample.
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, kStartColumn, c + 1, start);
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, kStopColumn, c + 1, n);
+    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1, start);
+    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1, n);
   }
 }
 
@@ -63,9 +60,9 @@ void writeAutomaticLimits(double startTemp, int n) {
 // Start below 1, a Stop below Start, or a Start past the data leaves the channel empty.
 Stretch stretchFromTable(int c, int n) {
   const double start =
-      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, kStartColumn, c + 1));
+      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1));
   const double stop =
-      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, kStopColumn, c + 1));
+      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1));
   if (!(start >= 1) || !(stop >= start) || start > n) return {};
   const int first = static_cast<int>(start) - 1;
   const int last = static_cast<int>(std::min(stop, static_cast<double>(n))) - 1;

@@ -2,6 +2,7 @@
 
 #include "data/data_store.h"
 #include "numeric/iir_filter.h"
+#include "pipeline/crop_stage.h"
 #include "pipeline/filter_timing.h"
 #include "pipeline/stage_data.h"
 #include "pipeline/stage_guard.h"
@@ -22,11 +23,9 @@ namespace quelt::pipeline {
 namespace {
 
 using data::filteredData;
+using data::kChannels;
 using data::QUELTdata;
 namespace MP = ui::MainPanel;
-
-constexpr int kStartColumn = 1;
-constexpr int kChannels = 4;
 
 // The priming run goes through the filter in pieces of this many copies of a series' first
 // sample: the state carries from piece to piece, so this equals one run of any length without
@@ -128,7 +127,7 @@ void resetCroppingTable() {
   ui::setCellRangeMaximum(ui::mainpanel, MP::CroppingTable, {1, 1, columns, rows},
                           filteredData.count);
   for (int row = 1; row <= kChannels; ++row)
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, kStartColumn, row, 1);
+    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, row, 1);
 }
 
 } // namespace

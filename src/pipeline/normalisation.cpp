@@ -17,8 +17,8 @@ namespace quelt::pipeline {
 namespace {
 
 using data::decimData;
+using data::kChannels;
 namespace MP = ui::MainPanel;
-constexpr int kChannels = 4;
 
 // The decimated sample `minutes` after the crop start; the last sample when the data end
 // sooner (or when the time is not a number).

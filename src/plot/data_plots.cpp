@@ -1,6 +1,7 @@
 #include "plot/data_plots.h"
 
 #include "data/data_store.h"
+#include "pipeline/crop_stage.h"
 #include "plot/graph_cursors.h"
 #include "plot/plot_layers.h"
 #include "plot/range_limit.h"
@@ -57,7 +58,8 @@ int asUInt16(double value) {
 
 // The first run sample of a cropped channel: its "Start Sample" in the cropping table, one-based.
 int croppedStart(int series, int count) {
-  const double startSample = ui::cellValue(ui::mainpanel, MP::CroppingTable, 1, series % 4 + 1);
+  const double startSample = ui::cellValue(
+      ui::mainpanel, MP::CroppingTable, pipeline::CropColumn::Start, series % data::kChannels + 1);
   const int s0 = asUInt16(startSample - 1);
   return s0 < count ? s0 : std::max(count - 1, 0);
 }

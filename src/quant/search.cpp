@@ -1,6 +1,7 @@
 #include "quant/search.h"
 
 #include "data/data_store.h"
+#include "pipeline/normalisation.h"
 #include "pipeline/stage_tracker.h"
 #include "quant/search_methods.h"
 #include "ui/colors.h"
@@ -27,7 +28,7 @@ struct ChannelSlot {
   int normRow;
   const char* lineName;
 };
-constexpr std::array<ChannelSlot, 2> kChannels{{
+constexpr std::array<ChannelSlot, 2> kSearchedChannels{{
     {data::Channel::A, 1, MP::TTPChanA, 1, "Linear A"},
     {data::Channel::B, 2, MP::TTPChanB, 3, "Linear B"},
 }};
@@ -65,7 +66,8 @@ void drawTangent(const TangentLine& line, const char* name) {
 // Runs the method on one channel and puts its cursor on what it found. True when found.
 bool searchChannel(const ChannelSlot& slot, const SearchSettings& settings) {
   const ProcessedBlocks blocks{data::decimData, data::diffData, data::normData, data::compData};
-  const double baseline = ui::cellValue(ui::mainpanel, MP::NormTable, 2, slot.normRow);
+  const double baseline =
+      ui::cellValue(ui::mainpanel, MP::NormTable, pipeline::NormColumn::Value, slot.normRow);
   const ChannelResult result = FindTTP(blocks, slot.channel, settings, baseline);
 
   if (result.tangent) drawTangent(*result.tangent, slot.lineName);
@@ -98,9 +100,9 @@ int Search(int, int control, int event, void*, int, int) {
   // The redraw shows the method's stage and removes the tangent lines of an earlier search.
   SearchType(0, MP::Search, ui::Event::Commit, nullptr, 0, 0);
 
-  for (const ChannelSlot& slot : kChannels)
+  for (const ChannelSlot& slot : kSearchedChannels)
     ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Red);
-  for (const ChannelSlot& slot : kChannels) {
+  for (const ChannelSlot& slot : kSearchedChannels) {
     if (data::hasData[static_cast<std::size_t>(slot.channel)] == 0) continue;
     if (searchChannel(slot, settings))
       ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Green);
