@@ -1,5 +1,7 @@
 #include "app/settings_document.h"
 
+#include "app/text_escape.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -100,41 +102,6 @@ void appendItem(std::string& out, std::string_view key, std::string_view raw) {
 // ---- text forms ----
 
 namespace settings_text {
-
-std::string escape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    default:
-      if (code < 32 || code == 127) {
-        out += "\\x";
-        out += kHex[code >> 4];
-        out += kHex[code & 15];
-      } else {
-        out += c;
-      }
-    }
-  }
-  return out;
-}
 
 std::string unescape(std::string_view text) {
   std::string out;
@@ -253,7 +220,7 @@ void SettingsDocument::putRaw(std::string_view section, std::string_view key, st
 
 void SettingsDocument::putString(std::string_view section, std::string_view key,
                                  std::string_view value) {
-  putRaw(section, key, "\"" + settings_text::escape(value) + "\"");
+  putRaw(section, key, "\"" + escapeText(value, ControlEscape::Hex) + "\"");
 }
 
 void SettingsDocument::putInt(std::string_view section, std::string_view key, int value) {

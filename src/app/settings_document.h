@@ -61,11 +61,8 @@ private:
 
 // The text forms of values, shared with the document's writer and reader.
 namespace settings_text {
-// Backslash escapes for '"', '\\', tab, line feed, carriage return, and \xhh for the other
-// control characters; everything else unchanged.
-std::string escape(std::string_view text);
-// The reverse, tolerant: hexadecimal digits in either case, a backslash before any other
-// character yields that character.
+// The reverse of escapeText with ControlEscape::Hex, tolerant: hexadecimal digits in either case, a
+// backslash before any other character yields that character.
 std::string unescape(std::string_view text);
 std::optional<int> parseInt(std::string_view text);
 std::optional<unsigned> parseUnsigned(std::string_view text);
