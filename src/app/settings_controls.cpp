@@ -28,7 +28,7 @@ std::string cellKey(std::string_view tag, int column, int row) {
 }
 
 void writeSingle(int panel, int control, SettingsDocument& document, std::string_view section,
-                 std::string_view key, int valueType) {
+                 std::string_view key, SettingType valueType) {
   switch (valueType) {
   case SettingType::Double:
     document.putDouble(section, key, ui::getDouble(panel, control));
@@ -42,8 +42,6 @@ void writeSingle(int panel, int control, SettingsDocument& document, std::string
     break;
   case SettingType::String:
     document.putString(section, key, cut(ui::getString(panel, control)));
-    break;
-  default:
     break;
   }
 }
@@ -68,7 +66,7 @@ void writeTableCells(int panel, int control, SettingsDocument& document, std::st
 }
 
 void readSingle(int panel, int control, const SettingsDocument& document, std::string_view section,
-                std::string_view key, int valueType) {
+                std::string_view key, SettingType valueType) {
   switch (valueType) {
   case SettingType::Double:
     if (const auto value = document.getDouble(section, key)) ui::setDouble(panel, control, *value);
@@ -83,8 +81,6 @@ void readSingle(int panel, int control, const SettingsDocument& document, std::s
   case SettingType::String:
     if (const auto value = document.getString(section, key))
       ui::setString(panel, control, cut(*value));
-    break;
-  default:
     break;
   }
 }
@@ -117,7 +113,7 @@ void readTableCells(int panel, int control, const SettingsDocument& document,
 } // namespace
 
 void writeSetting(int panel, int control, SettingsDocument& document, std::string_view section,
-                  std::string_view key, int valueType, int shape) {
+                  std::string_view key, SettingType valueType, SettingShape shape) {
   if (shape == SettingShape::Single)
     writeSingle(panel, control, document, section, key, valueType);
   else if (shape == SettingShape::RingItems && valueType == SettingType::String)
@@ -127,7 +123,7 @@ void writeSetting(int panel, int control, SettingsDocument& document, std::strin
 }
 
 void readSetting(int panel, int control, const SettingsDocument& document, std::string_view section,
-                 std::string_view key, int valueType, int shape) {
+                 std::string_view key, SettingType valueType, SettingShape shape) {
   if (shape == SettingShape::Single)
     readSingle(panel, control, document, section, key, valueType);
   else if (shape == SettingShape::RingItems && valueType == SettingType::String)

@@ -21,8 +21,8 @@ namespace quelt::app {
 namespace {
 
 namespace MP = ui::MainPanel;
-namespace T = SettingType;
-namespace S = SettingShape;
+using T = SettingType;
+using S = SettingShape;
 
 constexpr std::string_view kProductId = "QUELT_ANALYSIS_V1";
 
@@ -31,8 +31,8 @@ struct SettingRow {
   int control;
   const char* section;
   const char* key;
-  int valueType;
-  int shape;
+  SettingType valueType;
+  SettingShape shape;
 };
 
 constexpr SettingRow kContent[] = {
