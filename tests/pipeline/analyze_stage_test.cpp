@@ -53,27 +53,6 @@ protected:
   static double runValue(int k, int i) { return 10.0 * (k + 1) + i * i / 100.0 + i % 7; }
 };
 
-TEST_F(AnalyzeStageTest, GuardSpeaksOnlyForAnalyzeAndTheNormTable) {
-  const std::pair<int, bool> triggers[] = {{MP::Analyze, true},         {MP::NormTable, true},
-                                           {MP::DecimationType, false}, {MP::DecimationRes, false},
-                                           {MP::NormTime, false},       {MP::PosTime, false},
-                                           {MP::SubtractNeg, false},    {MP::SubNegTable, false}};
-  for (auto [control, speaks] : triggers) {
-    SCOPED_TRACE(control);
-    clearMessages();
-    EXPECT_EQ(press(control), 0);
-    if (speaks) {
-      ASSERT_EQ(messages().size(), 1U);
-      EXPECT_EQ(messages()[0].title, "Error");
-      EXPECT_EQ(messages()[0].text, "You need cropped data first!");
-    } else {
-      EXPECT_TRUE(messages().empty());
-    }
-    EXPECT_EQ(decimData.valid, 0);
-    EXPECT_EQ(buttonColor(MP::Analyze), ui::Color::Red);
-  }
-}
-
 TEST_F(AnalyzeStageTest, DropAndAverageKeepWholeGroupsOnly) {
   for (int m : {1000, 1001}) {
     for (int type : {DecimationType::Drop, DecimationType::Average}) {

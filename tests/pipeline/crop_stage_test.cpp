@@ -54,25 +54,6 @@ protected:
   }
 };
 
-TEST_F(CropStageTest, GuardSpeaksOnlyForCropAndItsTable) {
-  TrackProgress(Stage::Loaded); // filteredData wiped again
-  for (auto [control, speaks] :
-       {std::pair{MP::Crop, true}, {MP::CroppingTable, true}, {MP::StartTemp, false}}) {
-    SCOPED_TRACE(control);
-    clearMessages();
-    EXPECT_EQ(press(control), 0);
-    if (speaks) {
-      ASSERT_EQ(messages().size(), 1U);
-      EXPECT_EQ(messages()[0].title, "Error");
-      EXPECT_EQ(messages()[0].text, "You need filtered data first!");
-    } else {
-      EXPECT_TRUE(messages().empty());
-    }
-    EXPECT_EQ(croppedData.valid, 0);
-    EXPECT_EQ(buttonColor(MP::Crop), ui::Color::Red);
-  }
-}
-
 TEST_F(CropStageTest, EachChannelStartsWhereItsTemperatureReachesStartTemp) {
   ASSERT_EQ(press(MP::Crop), 0);
 

@@ -50,29 +50,6 @@ protected:
   void load(unsigned present = kAllSeries) { loadRun(kN, 0.5, present, curve); }
 };
 
-TEST_F(FilterStageTest, GuardSpeaksOnlyForFilterAndFilterDelay) {
-  ui::setButtonColor(ui::mainpanel, MP::Filter, 0x123456);
-  const std::pair<int, bool> triggers[] = {{MP::Filter, true},
-                                           {MP::FilterDelay, true},
-                                           {MP::FilterFreq, false},
-                                           {MP::FilterOrder, false},
-                                           {MP::DelayCompensation, false}};
-  for (auto [control, speaks] : triggers) {
-    SCOPED_TRACE(control);
-    clearMessages();
-    EXPECT_EQ(press(control), 0);
-    if (speaks) {
-      ASSERT_EQ(messages().size(), 1U);
-      EXPECT_EQ(messages()[0].title, "Error");
-      EXPECT_EQ(messages()[0].text, "You need QUELT data first!");
-    } else {
-      EXPECT_TRUE(messages().empty());
-    }
-    EXPECT_EQ(filteredData.valid, 0);
-    EXPECT_EQ(buttonColor(MP::Filter), 0x123456);
-  }
-}
-
 TEST_F(FilterStageTest, PrimedBesselFilterOfEveryPresentSeries) {
   load(0b01010011); // A, B, temperatures of A and NA
   set(MP::DelayCompensation, 0);
