@@ -27,7 +27,7 @@ bool isBlank(char c) {
 }
 
 void checkEntry(std::string_view line) {
-  const auto entry = importing::ParseSequenceLine(line);
+  const auto entry = importing::parseSequenceLine(line);
   if (!entry) return;
   require(std::isfinite(entry->concentration), "a non-finite concentration");
   require(!entry->runName.empty(), "an entry without a name");

@@ -80,7 +80,7 @@ void runSequence(std::istream& in, const fs::path& folder) {
   std::string line;
   int runs = 0;
   while (runs < kMaxRuns && readLine(in, line)) {
-    const auto entry = ParseSequenceLine(line);
+    const auto entry = parseSequenceLine(line);
     if (!entry) continue;
     data::QUELTfilename = runPath(folder, entry->runName);
     // With AutoAnalysis on the load returns only after the search has run.
@@ -93,7 +93,7 @@ void runSequence(std::istream& in, const fs::path& folder) {
 
 } // namespace
 
-std::optional<SequenceEntry> ParseSequenceLine(std::string_view line) {
+std::optional<SequenceEntry> parseSequenceLine(std::string_view line) {
   // Text after a NUL byte is not part of the line, as for any text line.
   line = line.substr(0, line.find('\0'));
   std::string_view rest = skipBlanks(line);

@@ -21,6 +21,6 @@ inline constexpr std::size_t kSequenceLineLength = 255;
 
 // The entry of a line: a finite number, a comma right after it, then one word (up to the next
 // blank). Nothing when either is missing.
-std::optional<SequenceEntry> ParseSequenceLine(std::string_view line);
+std::optional<SequenceEntry> parseSequenceLine(std::string_view line);
 
 } // namespace quelt::importing

@@ -81,14 +81,14 @@ int CalibrationTable(int, int control, int event, void*, int, int) {
     const double concentration = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row);
     const double ratio = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row);
     ui::setCellRangeTextBgColor(ui::mainpanel, MP::CalibrationTable, ui::CellRange::row(row, 2),
-                                rowColor(ClassifyRow(concentration, ratio)));
+                                rowColor(classifyRow(concentration, ratio)));
   }
   return 0;
 }
 
 int Model(int, int control, int event, void*, int, int) {
   if (event != ui::Event::Commit) return 0;
-  const CalibrationPoints points = CollectCalibrationPoints();
+  const CalibrationPoints points = collectCalibrationPoints();
   if (points.n < 3) {
     ui::messagePopup("Error", "At least 3 cal values are required to generate a model");
     return -1;

@@ -7,20 +7,20 @@
 
 namespace quelt::quant {
 
-RowKind ClassifyRow(double concentration, double ratio) {
+RowKind classifyRow(double concentration, double ratio) {
   const auto usable = [](double v) { return std::isfinite(v) && v > 0.0; };
   if (usable(concentration) && usable(ratio)) return RowKind::Point;
   if (concentration == 0.0 && ratio == 0.0) return RowKind::Empty;
   return RowKind::Invalid;
 }
 
-CalibrationPoints CollectCalibrationPoints() {
+CalibrationPoints collectCalibrationPoints() {
   CalibrationPoints points;
   for (int row = 1; row <= kCalibrationRows; ++row) {
     const double concentration =
         ui::cellValue(ui::mainpanel, ui::MainPanel::CalibrationTable, 1, row);
     const double ratio = ui::cellValue(ui::mainpanel, ui::MainPanel::CalibrationTable, 2, row);
-    if (ClassifyRow(concentration, ratio) != RowKind::Point) continue;
+    if (classifyRow(concentration, ratio) != RowKind::Point) continue;
     points.x[points.n] = concentration;
     points.y[points.n] = ratio;
     ++points.n;

@@ -14,7 +14,7 @@ enum class RowKind { Point, Empty, Invalid };
 
 // A calibration point has a finite concentration and ratio, both above 0; an empty row holds
 // 0.0 twice; anything else is invalid and takes no part in the model.
-RowKind ClassifyRow(double concentration, double ratio);
+RowKind classifyRow(double concentration, double ratio);
 
 // The calibration points of the table in row order: x = concentrations, y = ratios.
 struct CalibrationPoints {
@@ -27,6 +27,6 @@ struct CalibrationPoints {
 };
 
 // Reads the calibration points from CalibrationTable on the main panel.
-CalibrationPoints CollectCalibrationPoints();
+CalibrationPoints collectCalibrationPoints();
 
 } // namespace quelt::quant

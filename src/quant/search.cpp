@@ -47,7 +47,7 @@ SearchSettings readSettings() {
   s.posTime = ui::getDouble(ui::mainpanel, MP::PosTime);
   s.actualGain = ui::getInt(ui::mainpanel, MP::ActualGain) != 0;
   s.value = ui::getDouble(ui::mainpanel, MP::SearchVal);
-  s.width = PeakFitWidth(ui::getDouble(ui::mainpanel, MP::PeakWidth), sampleSpacing(),
+  s.width = peakFitWidth(ui::getDouble(ui::mainpanel, MP::PeakWidth), sampleSpacing(),
                          data::diffData.count);
   return s;
 }
@@ -68,7 +68,7 @@ bool searchChannel(const ChannelSlot& slot, const SearchSettings& settings) {
   const ProcessedBlocks blocks{data::decimData, data::diffData, data::normData, data::compData};
   const double baseline =
       ui::cellValue(ui::mainpanel, MP::NormTable, pipeline::NormColumn::Value, slot.normRow);
-  const ChannelResult result = FindTTP(blocks, slot.channel, settings, baseline);
+  const ChannelResult result = findTtp(blocks, slot.channel, settings, baseline);
 
   if (result.tangent) drawTangent(*result.tangent, slot.lineName);
   if (!result.index || result.block == nullptr) return false;

@@ -92,7 +92,7 @@ ChannelResult levelCrossing(const ChannelBlock& block, int channel, const Search
 
 } // namespace
 
-int PeakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount) {
+int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount) {
   double w = peakWidthMinutes * 60.0 / 2.0 / spacingSeconds / 2.0;
   // A width that is not a number (0 over 0) takes the smallest fit, like any width below 3.
   if (!(w >= 3.0))
@@ -102,7 +102,7 @@ int PeakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount
   return static_cast<int>(w);
 }
 
-ChannelResult FindTTP(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
+ChannelResult findTtp(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
                       double baseline) {
   switch (settings.method) {
   case Method::LinearIntercept:

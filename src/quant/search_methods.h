@@ -47,11 +47,11 @@ struct ChannelResult {
 };
 
 // Peak-fit width in samples: a quarter of the peak width, at least 3 and at most count - 1.
-int PeakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount);
+int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount);
 
 // Runs the chosen method on one channel (0 = A, 1 = B). `baseline` is the channel's decimated
 // level at the normalisation time (linear intercept only).
-ChannelResult FindTTP(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
+ChannelResult findTtp(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
                       double baseline);
 
 } // namespace quelt::quant

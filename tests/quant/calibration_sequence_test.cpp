@@ -127,13 +127,13 @@ TEST(SequenceLine, IsANumberACommaAndOneWord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const auto entry = ParseSequenceLine(c.line);
+    const auto entry = parseSequenceLine(c.line);
     ASSERT_EQ(entry.has_value(), c.concentration.has_value());
     if (!entry) continue;
     EXPECT_EQ(entry->concentration, *c.concentration);
     EXPECT_EQ(entry->runName, c.name);
   }
-  EXPECT_EQ(ParseSequenceLine(std::string_view("5,run\0.csv", 10))->runName, "run");
+  EXPECT_EQ(parseSequenceLine(std::string_view("5,run\0.csv", 10))->runName, "run");
 }
 
 TEST_F(SequenceTest, EightListedRunsFillSixRowsAndFitTheModel) {

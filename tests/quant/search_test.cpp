@@ -303,7 +303,7 @@ TEST(PeakFitWidth, IsAQuarterOfThePeakWidthWithinThreeAndTheSampleCountLessOne) 
       {2.0, 6.0, 4, 3},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PeakFitWidth(c.minutes, c.spacing, c.count), c.expected)
+    EXPECT_EQ(peakFitWidth(c.minutes, c.spacing, c.count), c.expected)
         << c.minutes << " min, " << c.spacing << " s, " << c.count << " samples";
 }
 
