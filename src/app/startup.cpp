@@ -23,10 +23,9 @@ void resetProgramState() {
 }
 
 int startUp(std::shared_ptr<ui::Dialogs> dialogs) {
-  // At process start everything is zero already; a second start (tests) begins afresh.
-  static bool startedBefore = false;
-  if (startedBefore) resetProgramState();
-  startedBefore = true;
+  // Every start begins from program start; in a fresh process that writes nothing (the data
+  // store's pages are handed out anew, not cleared).
+  resetProgramState();
   ui::setDialogs(std::move(dialogs));
   try {
     auto main = ui::buildMainPanel();

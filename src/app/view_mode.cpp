@@ -8,9 +8,6 @@
 
 namespace quelt::app {
 
-int viewMode = 0;
-int loadDefaultSettings = 0;
-
 void ApplyViewMode() {
   using namespace ui;
   setMenuItemChecked(mainpanel, ViewMenu::Advanced, viewMode == 2);

@@ -1,7 +1,6 @@
 #include "data/data_store.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
@@ -22,14 +21,20 @@ struct Storage {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kStorageBytes = (sizeof(Storage) + kHugePage - 1) / kHugePage * kHugePage;
 
+// Fresh anonymous pages at `at` (anywhere when null): the system hands them out zeroed as they
+// are first touched, so nothing is written and untouched parts of the store cost nothing.
+void* mapZeroed(void* at, std::size_t bytes) {
+  const int fixed = at != nullptr ? MAP_FIXED : 0;
+  void* raw = mmap(at, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | fixed, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  return raw;
+}
+
 Storage& storage() {
-  // Anonymous memory comes zeroed from the system as it is first touched, so nothing is written
-  // at start: a command that only prints its version touches none of it. Kept for the whole run.
+  // A command that only prints its version touches none of it. Kept for the whole run.
   static Storage* const instance = [] {
-    const std::size_t bytes = kStorageBytes + kHugePage;
-    void* raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const auto address =
+        reinterpret_cast<std::uintptr_t>(mapZeroed(nullptr, kStorageBytes + kHugePage));
     void* aligned = reinterpret_cast<void*>((address + kHugePage - 1) / kHugePage * kHugePage);
     madvise(aligned, kStorageBytes, MADV_HUGEPAGE);
     return new (aligned) Storage; // trivial: default initialisation writes nothing
@@ -60,7 +65,10 @@ std::string QUELTfilename;
 std::string NEGfilename;
 
 void resetDataStore() {
-  std::memset(&storage(), 0, sizeof(Storage));
+  // The same addresses, new zero pages: clearing 27 MB by hand would touch every page.
+  void* at = &storage();
+  mapZeroed(at, kStorageBytes);
+  madvise(at, kStorageBytes, MADV_HUGEPAGE);
   dataLoc.fill(0);
   hasData.fill(0);
   cols = 0;

@@ -14,10 +14,12 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quelt::importing {
 
@@ -29,9 +31,8 @@ namespace MP = quelt::ui::MainPanel;
 
 constexpr int kMinimumLines = 10;
 
-// Fixed working storage of the loader: the file chunks and the spline's second derivatives.
-std::array<char, 1 << 18> readBuffer;
-std::array<double, resamplingStorage(kCapacity)> secondDerivatives;
+// The file comes in chunks of this size.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 
 void error(const char* text) {
   ui::messagePopup("Error", text);
@@ -47,8 +48,7 @@ std::string fileNameOf(const std::string& path) {
 
 // Only a regular file is opened: a folder, a device or a pipe counts as a file that cannot be
 // opened, so that nothing waits on a pipe or reads an endless device. The file checks again what
-// it opened, so nothing swapped in between is read either; its chunks go straight into
-// readBuffer.
+// it opened, so nothing swapped in between is read either.
 bool openForReading(const std::string& path, FileChunks& file) {
   std::error_code ignored;
   if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return false;
@@ -63,7 +63,9 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
     error(openFailure);
     return std::nullopt;
   }
-  const DataLines lines = readDataLines(file, expectedCount, firstColumn, colData, readBuffer);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+  const DataLines lines = readDataLines(file, expectedCount, firstColumn, colData,
+                                        std::span<char>(buffer.get(), kChunkBytes));
   if (lines.reachedCapacity)
     warning("The data file has too many rows(>=32000), it may be truncated");
   file.close();
@@ -134,7 +136,8 @@ int twinOf(int k) {
 
 // Resamples series k and every later enabled series over the same time column in one go: they
 // share their knots. Twins are marked done and left to be copied.
-bool resampleTimeColumn(int k, int m, int n, std::array<bool, kSeries>& done) {
+bool resampleTimeColumn(int k, int m, int n, std::array<bool, kSeries>& done,
+                        std::span<double> storage) {
   std::array<std::span<const double>, kSeries> values;
   std::array<std::span<double>, kSeries> samples;
   std::size_t count = 0;
@@ -147,7 +150,7 @@ bool resampleTimeColumn(int k, int m, int n, std::array<bool, kSeries>& done) {
     ++count;
   }
   return resampleSeries(column(kTimeEntry + k % kChannels, m), std::span(values).first(count),
-                        stepsPerTimeUnit(), std::span(samples).first(count), secondDerivatives);
+                        stepsPerTimeUnit(), std::span(samples).first(count), storage);
 }
 
 bool resampleRun(int m, int n) {
@@ -156,9 +159,10 @@ bool resampleRun(int m, int n) {
     QUELTdata.at(0, i) = i * intTime / 60.0;
   QUELTdata.count = n;
   std::array<bool, kSeries> done{};
+  std::vector<double> storage(resamplingStorage(static_cast<std::size_t>(m)));
   for (int k = 0; k < kSeries; ++k) {
     if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
-    if (!resampleTimeColumn(k, m, n, done)) {
+    if (!resampleTimeColumn(k, m, n, done, storage)) {
       // Finite values so large that the spline overflows: no infinity may enter the data.
       error("Data values are too large to interpolate");
       return false;

@@ -31,8 +31,6 @@ namespace MP = ui::MainPanel;
 // sample: the state carries from piece to piece, so this equals one run of any length without
 // needing a buffer as long as the longest run. The outputs are not needed.
 constexpr std::size_t kPrimingPiece = 256;
-std::array<std::array<double, kPrimingPiece>, data::kSeries> primingInput;
-std::array<std::array<double, kPrimingPiece>, data::kSeries> primingOutput;
 
 // The earlier present series whose first n samples are the same bits as series k's, if any:
 // filtering it again would give the same output (two series fed from one file column).
@@ -66,6 +64,7 @@ void filterSeries(const numeric::IirFilter& filter, int primeLength, int n) {
   std::array<Lane, data::kSeries> lane;
   const auto active = [&] { return std::span<const Lane>(lane).first(lanes); };
   const auto prime = static_cast<std::size_t>(std::max(primeLength, 0));
+  std::array<std::array<double, kPrimingPiece>, data::kSeries> primingInput, primingOutput;
   for (std::size_t l = 0; l < lanes; ++l)
     primingInput[l].fill(std::as_const(QUELTdata).at(series[l] + 1, 0));
   for (std::size_t done = 0; done < prime; done += kPrimingPiece) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quelt::plot {
 
@@ -32,11 +33,6 @@ constexpr std::array<std::string_view, data::kSeries> kSeriesNames{
     "Chan A", "Chan B", "Chan NA", "Chan NB", "Temp A", "Temp B", "Temp NA", "Temp NB"};
 constexpr std::array<int, 2> kGraphs{MP::RawDataGraph, MP::ProcessedDataGraph};
 constexpr int kOverlayMode = 1;
-
-// The cropped curves' x values when they lie over the filtered run, one row per channel (a
-// channel's fluorescence and temperature share it). Kept for the whole run: the plots view these
-// rows, and a redraw allocates nothing of its own.
-std::array<std::array<double, kCapacity>, 4> shiftedTime;
 
 PlotSelection readSelection() {
   const int p = ui::mainpanel;
@@ -65,13 +61,13 @@ int croppedStart(int series, int count) {
 }
 
 // Cropped samples at the run times they were cut from, so they lie over the filtered curves.
-std::span<const double> croppedRunTime(int series, int count) {
+std::vector<double> croppedRunTime(int series, int count) {
   const int s0 = croppedStart(series, count);
   const double minutesPerSample = data::intTime / 60;
-  auto& row = shiftedTime[static_cast<std::size_t>(series % 4)];
+  std::vector<double> time(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
-    row[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
-  return std::span<const double>(row).first(static_cast<std::size_t>(count));
+    time[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
+  return time;
 }
 
 void growSampleAxis(int graph, int count) {
@@ -87,15 +83,17 @@ bool isTemperature(int series) {
   return series >= 4;
 }
 
-void drawSeries(const Layer& layer, int series, std::span<const double> x) {
+// The blocks live for the whole run, so a plot of a block's own time row views the block; shifted
+// times are made for the plot, which then keeps copies.
+void drawSeries(const Layer& layer, int series, std::span<const double> x, bool viewX) {
   const int p = ui::mainpanel;
   ChannelBlock& block = *layer.block;
   const auto n = x.size();
   const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
                              isNegativeControl(series)};
-  // The blocks and the shifted time rows live for the whole run: the plot views them.
+  const std::span<const double> y = std::as_const(block).series(series).first(n);
   const int handle =
-      ui::plotXYView(p, layer.graph, x, std::as_const(block).series(series).first(n), style);
+      viewX ? ui::plotXYView(p, layer.graph, x, y, style) : ui::plotXY(p, layer.graph, x, y, style);
   block.plotHandles[static_cast<std::size_t>(series)] = handle;
   if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
   ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);
@@ -111,11 +109,11 @@ void drawLayer(const Layer& layer, bool overFilteredRun) {
   const int count = sampleCount(block);
   for (int series = 0; series < data::kSeries; ++series) {
     if (data::hasData[static_cast<std::size_t>(series)] == 0) continue;
-    const std::span<const double> x = overFilteredRun
-                                          ? croppedRunTime(series, count)
-                                          : block.time().first(static_cast<std::size_t>(count));
     growSampleAxis(layer.graph, count);
-    drawSeries(layer, series, x);
+    if (overFilteredRun)
+      drawSeries(layer, series, croppedRunTime(series, count), false);
+    else
+      drawSeries(layer, series, block.time().first(static_cast<std::size_t>(count)), true);
   }
 }
 
