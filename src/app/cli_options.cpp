@@ -34,8 +34,11 @@ Options:
   --json                one JSON object per line instead of a table
   --help                this text
   --version             the program's name and version
+  --                    the end of the options: every argument after it is a file, even one
+                        that starts with "--"
 
-Exit status: 0 when every run loaded (calibrate: the model was fitted), 1 when any did not,
+Exit status: 0 when every run loaded (calibrate: the model was fitted) and every file was
+written, 1 when any run did not load or any file (export, settings) could not be written,
 2 for a usage error.
 
 Examples:
@@ -51,8 +54,8 @@ Examples:
 namespace {
 
 bool takesValue(const std::string& option) {
-  static const std::set<std::string> withValue{"--settings", "--negative", "--set", "--export",
-                                               "--save-settings", "--save"};
+  static const std::set<std::string> withValue{"--settings", "--negative",      "--set",
+                                               "--export",   "--save-settings", "--save"};
   return withValue.count(option) != 0;
 }
 
@@ -86,8 +89,17 @@ parseCommandLine(const std::vector<std::string>& args) {
     return UsageError{"unknown command '" + first + "'"};
   options.command = first;
 
+  bool optionsEnded = false; // after "--" every argument is a file, even one like "--json"
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded) {
+      options.files.push_back(arg);
+      continue;
+    }
     std::string value;
     bool inlineValue = false;
     if (arg.rfind("--", 0) == 0 && arg.size() > 2) {

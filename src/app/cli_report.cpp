@@ -1,6 +1,7 @@
 #include "app/cli_report.h"
 
 #include "app/json_text.h"
+#include "app/utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,9 @@ std::string messagesJson(const std::vector<ui::ScriptedDialogs::Message>& messag
   return out + "]";
 }
 
-std::string boolean(bool value) { return value ? "true" : "false"; }
+std::string boolean(bool value) {
+  return value ? "true" : "false";
+}
 
 std::string optionalNumber(bool present, double value) {
   return present ? jsonNumber(value) : "null";
@@ -46,6 +49,13 @@ std::string readable(bool present, double value, Style style, int precision) {
     break;
   }
   return buffer;
+}
+
+// Characters of a printable() text, which is valid UTF-8: its columns on a terminal, near enough.
+std::size_t characterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 } // namespace
@@ -77,36 +87,45 @@ std::string calibrationJson(const CalibrationResult& c) {
 }
 
 void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> names;
+  for (const RunResult& r : results)
+    names.push_back(printable(r.file));
   std::size_t width = 4;
-  for (const RunResult& r : results) width = std::max(width, r.file.size());
+  for (const std::string& name : names)
+    width = std::max(width, characterCount(name));
   out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << "  "
       << std::setw(6) << "loaded" << std::setw(9) << "samples" << std::setw(11) << "TTP A"
       << std::setw(11) << "TTP B" << std::setw(9) << "ratio" << std::setw(15) << "concentration"
       << '\n';
-  for (const RunResult& r : results) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const RunResult& r = results[i];
     const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
-    out << std::left << std::setw(static_cast<int>(width)) << r.file << std::right << "  "
-        << std::setw(6) << (r.ok ? "yes" : "no") << std::setw(9) << r.samples << std::setw(11)
+    out << names[i] << std::string(width - characterCount(names[i]), ' ') << "  " << std::setw(6)
+        << (r.ok ? "yes" : "no") << std::setw(9) << r.samples << std::setw(11)
         << readable(r.foundA, r.ttpA, Style::Fixed, 2) << std::setw(11)
         << readable(r.foundB, r.ttpB, Style::Fixed, 2) << std::setw(9)
         << readable(r.foundA && r.foundB, r.ratio, Style::Fixed, 3) << std::setw(15)
         << readable(concentrationKnown, r.concentration, Style::Exponent, 3) << '\n';
-    for (const auto& m : r.messages) err << r.file << ": " << m.title << ": " << m.text << '\n';
+    for (const auto& m : r.messages)
+      err << names[i] << ": " << m.title << ": " << printable(m.text) << '\n';
   }
   out << "TTP in minutes; '-' where the search found nothing.\n";
 }
 
 void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostream& err) {
-  out << "sequence: " << c.sequence << '\n';
+  out << "sequence: " << printable(c.sequence) << '\n';
   out << std::setw(4) << "row" << std::setw(16) << "concentration" << std::setw(12) << "TTP ratio"
       << '\n';
   for (std::size_t i = 0; i < c.table.size(); ++i)
-    out << std::setw(4) << i + 1 << std::setw(16) << readable(true, c.table[i].first, Style::General, 4)
-        << std::setw(12) << readable(true, c.table[i].second, Style::Fixed, 4) << '\n';
+    out << std::setw(4) << i + 1 << std::setw(16)
+        << readable(true, c.table[i].first, Style::General, 4) << std::setw(12)
+        << readable(true, c.table[i].second, Style::Fixed, 4) << '\n';
   out << "model: ratio = " << readable(true, c.gain, Style::General, 6) << " * ln(x) + "
-      << readable(true, c.offset, Style::General, 6) << ",  R^2 = " << readable(true, c.r2, Style::Fixed, 6)
-      << (c.ok ? "" : "  (not fitted)") << '\n';
-  for (const auto& m : c.messages) err << m.title << ": " << m.text << '\n';
+      << readable(true, c.offset, Style::General, 6)
+      << ",  R^2 = " << readable(true, c.r2, Style::Fixed, 6) << (c.ok ? "" : "  (not fitted)")
+      << '\n';
+  for (const auto& m : c.messages)
+    err << m.title << ": " << printable(m.text) << '\n';
 }
 
 } // namespace quelt::app

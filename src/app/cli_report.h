@@ -16,6 +16,7 @@ struct RunResult {
   int samples = 0;
   double ttpA = 0, ttpB = 0, ratio = 0, concentration = 0;
   bool foundA = false, foundB = false, foundRatio = false;
+  bool written = true; // every file the run's export wrote is whole on disk
   std::vector<ui::ScriptedDialogs::Message> messages;
 };
 
@@ -30,7 +31,8 @@ struct CalibrationResult {
 std::string runJson(const RunResult& r);
 std::string calibrationJson(const CalibrationResult& c);
 
-// For people: an aligned table on `out`, each run's messages on `err`.
+// For people: an aligned table on `out`, each run's messages on `err`. Names and messages are
+// shown with their control characters escaped.
 void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std::ostream& err);
 void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostream& err);
 

@@ -1,11 +1,12 @@
 #include "app/command_line.h"
 
+#include "app/cli_export.h"
 #include "app/cli_options.h"
 #include "app/cli_report.h"
 #include "app/control_assignment.h"
-#include "app/menu.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "app/utf8_text.h"
 #include "app/version.h"
 #include "app/view_mode.h"
 #include "data/data_store.h"
@@ -36,8 +37,14 @@ namespace fs = std::filesystem;
 constexpr const char* kSaved = "Your settings file has been saved";
 
 int usage(const std::string& reason) {
-  std::cerr << "quelt-analysis: " << reason << " (see 'quelt-analysis --help')\n";
+  std::cerr << "quelt-analysis: " << printable(reason) << " (see 'quelt-analysis --help')\n";
   return 2;
+}
+
+// A file that could not be written: the command fails, and standard error says which and why.
+void reportWriteFailure(const fs::path& file, const std::string& reason) {
+  std::cerr << "quelt-analysis: cannot write '" << printable(file.string()) << "': " << reason
+            << '\n';
 }
 
 // Runs the program's start-up and applies --settings and --set. Returns an exit status on a
@@ -79,7 +86,7 @@ public:
 
   void flushMessagesToStderr() {
     for (const auto& m : takeMessages())
-      std::cerr << m.title << ": " << m.text << '\n';
+      std::cerr << m.title << ": " << printable(m.text) << '\n';
   }
 
 private:
@@ -108,20 +115,17 @@ void chooseNegative(BatchSession& session, const std::string& path) {
   importing::Load(ui::mainpanel, MP::LoadNeg, ui::Event::Commit, nullptr, 0, 0);
 }
 
-void exportRun(BatchSession& session, const std::string& exportDir, const std::string& run) {
-  const fs::path folder = fs::path(exportDir) / fs::path(run).stem();
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    ui::messagePopup("Error", "Could not create the export folder " + folder.string());
-    return;
-  }
-  session.dialogs().answer(folder.string());
-  Menu(0, ui::FileMenu::Export, nullptr, 0);
-}
+// Where --export puts each run: DIR (created when missing) held open for the whole call, and
+// a folder name per run.
+struct ExportPlan {
+  files::Folder folder;
+  std::vector<std::string> names;
+};
 
-RunResult analyzeOne(BatchSession& session, const CommandLineOptions& options,
-                     const std::string& file) {
+// Analyses one run and exports it into the folder exportName inside the plan's folder (both
+// null without --export).
+RunResult analyzeOne(BatchSession& session, const std::string& file, const ExportPlan* exportPlan,
+                     const std::string* exportName) {
   RunResult r;
   r.file = file;
   session.dialogs().answer(file);
@@ -135,7 +139,11 @@ RunResult analyzeOne(BatchSession& session, const CommandLineOptions& options,
   r.ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
   quant::Estimate(ui::mainpanel, MP::Estimate, ui::Event::Commit, nullptr, 0, 0);
   r.concentration = ui::getDouble(ui::mainpanel, MP::Concentration);
-  if (!options.exportDir.empty() && r.ok) exportRun(session, options.exportDir, file);
+  if (exportPlan != nullptr && r.ok)
+    for (const ExportFailure& failure : exportRun(exportPlan->folder, *exportName)) {
+      reportWriteFailure(failure.file, failure.reason);
+      r.written = false;
+    }
   r.messages = session.takeMessages();
   return r;
 }
@@ -150,7 +158,7 @@ public:
   ProgressLine& operator=(const ProgressLine&) = delete;
   void show(std::size_t index, std::size_t total, const std::string& file) {
     if (active_)
-      std::cerr << "\r\033[KAnalysing run " << index << " of " << total << ": " << file
+      std::cerr << "\r\033[KAnalysing run " << index << " of " << total << ": " << printable(file)
                 << std::flush;
   }
 
@@ -166,12 +174,18 @@ int analyze(const CommandLineOptions& options) {
     chooseNegative(session, options.negativeFile);
     session.flushMessagesToStderr();
   }
+  std::optional<ExportPlan> exportPlan;
+  if (!options.exportDir.empty())
+    exportPlan =
+        ExportPlan{files::Folder::create(options.exportDir), exportFolderNames(options.files)};
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i) {
       progress.show(i + 1, options.files.size(), options.files[i]);
-      results.push_back(analyzeOne(session, options, options.files[i]));
+      const ExportPlan* plan = exportPlan ? &*exportPlan : nullptr;
+      results.push_back(
+          analyzeOne(session, options.files[i], plan, plan ? &plan->names[i] : nullptr));
       if (options.json) {
         std::cout << runJson(results.back()) << std::endl;
       }
@@ -179,7 +193,7 @@ int analyze(const CommandLineOptions& options) {
   }
   if (!options.json) printRunTable(results, std::cout, std::cerr);
   for (const RunResult& r : results)
-    if (!r.ok) return 1;
+    if (!r.ok || !r.written) return 1;
   return 0;
 }
 
@@ -216,34 +230,31 @@ int calibrate(const CommandLineOptions& options) {
   c.ok = status == 0 && !modelRefused(c.messages);
   // A failed calibration has cleared the table: saving it would replace the settings the file
   // holds with a calibration that is not there.
+  bool saved = true;
   if (!options.saveSettings.empty() && !c.ok) {
     c.messages.push_back({"Error", "Settings not saved: no calibration model was fitted"});
   } else if (!options.saveSettings.empty()) {
-    session.dialogs().answer(options.saveSettings);
-    Menu(0, ui::SettingsMenu::Save, nullptr, 0);
+    const files::WriteResult result = saveSettingsTo(options.saveSettings);
     for (const auto& m : session.takeMessages())
       if (m.text != kSaved) c.messages.push_back(m);
+    if (!result.ok()) reportWriteFailure(options.saveSettings, result.error);
+    saved = result.ok();
   }
   if (options.json)
     std::cout << calibrationJson(c) << std::endl;
   else
     printCalibration(c, std::cout, std::cerr);
-  return c.ok ? 0 : 1;
+  return c.ok && saved ? 0 : 1;
 }
 
 int saveSettings(const CommandLineOptions& options) {
   BatchSession session(options);
   if (auto status = session.start()) return *status;
-  session.dialogs().answer(options.saveSettings);
-  Menu(0, ui::SettingsMenu::Save, nullptr, 0);
-  bool saved = false;
-  for (const auto& m : session.takeMessages()) {
-    if (m.text == kSaved)
-      saved = true;
-    else
-      std::cerr << m.title << ": " << m.text << '\n';
-  }
-  return saved ? 0 : 1;
+  const files::WriteResult result = saveSettingsTo(options.saveSettings);
+  for (const auto& m : session.takeMessages())
+    if (m.text != kSaved) std::cerr << m.title << ": " << printable(m.text) << '\n';
+  if (!result.ok()) reportWriteFailure(options.saveSettings, result.error);
+  return result.ok() ? 0 : 1;
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "ui/toolkit.h"
 
 #include <charconv>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace quelt::app {
@@ -18,10 +16,6 @@ constexpr std::string_view kColumnTitles =
 
 // The shortest text of a double that reads back exactly is at most 24 characters.
 constexpr std::size_t kNumberRoom = 32;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The two header lines and one line per sample row, each ending in a bare line feed. Numbers
 // are the shortest decimal text that reads back to the same double.
@@ -47,30 +41,26 @@ std::string exportText(const data::ChannelBlock& block, std::string_view name) {
   return text;
 }
 
-// Creates or replaces the file with the bytes in one write.
-bool writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path.c_str(), "wb")};
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  return std::fclose(file.release()) == 0 && ok;
-}
-
 } // namespace
+
+files::WriteResult ExportData(const files::Folder& folder, const data::ChannelBlock& block,
+                              std::string_view name) {
+  if (block.valid == 0) return {};
+  data::copy(block, data::myData);
+  files::WriteResult result =
+      files::writeWholeFile(folder, std::string(name) + ".csv", exportText(data::myData, name));
+  if (!result.ok())
+    ui::messagePopup("Error",
+                     "Could not write export file to disk. Try running in administrator mode");
+  return result;
+}
 
 void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
                 std::string_view name) {
-  if (block.valid == 0) return;
-  const std::filesystem::path path = folder / (std::string(name) + ".csv");
-  data::copy(block, data::myData);
-  // A file left short of its data lines is reported like one that could not be created.
-  if (!writeFile(path, exportText(data::myData, name)))
-    ui::messagePopup("Error",
-                     "Could not write export file to disk. Try running in administrator mode");
+  ExportData(files::Folder::open(folder), block, name);
 }
 
-void exportCommand() {
-  const auto folder = ui::dialogs().selectFolder("Select Export Directory");
-  if (!folder || folder->empty()) return;
+std::vector<ExportFailure> exportInto(const files::Folder& folder) {
   ui::displayPanel(ui::waitpanel);
   ui::processDrawEvents();
   const struct {
@@ -82,9 +72,20 @@ void exportCommand() {
       {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
       {data::compData, "Relative"},
   };
-  for (const auto& [block, name] : blocks)
-    ExportData(*folder, block, name);
+  std::vector<ExportFailure> failures;
+  for (const auto& [block, name] : blocks) {
+    files::WriteResult result = ExportData(folder, block, name);
+    if (!result.ok())
+      failures.push_back({folder.path() / (std::string(name) + ".csv"), std::move(result.error)});
+  }
   ui::hidePanel(ui::waitpanel);
+  return failures;
+}
+
+void exportCommand() {
+  const auto folder = ui::dialogs().selectFolder("Select Export Directory");
+  if (!folder || folder->empty()) return;
+  exportInto(files::Folder::open(*folder));
 }
 
 } // namespace quelt::app

@@ -1,19 +1,37 @@
 #pragma once
 
 #include "data/channel_block.h"
+#include "files/atomic_file.h"
+#include "files/folder.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelt::app {
 
 // File > Export Data: every stage block that holds data into a CSV file in a chosen folder.
 void exportCommand();
 
+// An export file that could not be written, and why.
+struct ExportFailure {
+  std::filesystem::path file;
+  std::string reason;
+};
+
+// The export command's work after its dialog: every block that holds data into the folder,
+// behind the wait panel, with the message for each file that cannot be written.
+std::vector<ExportFailure> exportInto(const files::Folder& folder);
+
 // Writes a block that holds data (valid flag set) to "<folder>/<name>.csv": the name, the column
 // titles, then all 32,000 sample rows of time and the eight series. A block without data
-// touches no file. A file that cannot be written in full is reported to the user.
+// touches no file. Each file is written whole or not at all (see files::AtomicFile); a file that
+// cannot be written is reported to the user.
 void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
                 std::string_view name);
+// The same into a folder held open; the result says why the file could not be written.
+files::WriteResult ExportData(const files::Folder& folder, const data::ChannelBlock& block,
+                              std::string_view name);
 
 } // namespace quelt::app

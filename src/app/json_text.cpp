@@ -1,6 +1,7 @@
 #include "app/json_text.h"
 
 #include "app/text_escape.h"
+#include "app/utf8_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,7 @@
 namespace quelt::app {
 
 std::string jsonString(std::string_view text) {
-  return "\"" + escapeText(text, ControlEscape::Unicode) + "\"";
+  return "\"" + escapeText(validUtf8(text), ControlEscape::Unicode) + "\"";
 }
 
 std::string jsonNumber(double value) {

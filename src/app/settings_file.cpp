@@ -120,14 +120,20 @@ void loadSettingsCommand() {
   loadSettingsFrom(path);
 }
 
-void saveSettingsCommand() {
-  const auto chosen = ui::dialogs().saveFile("Choose file to save to", "*.ini");
-  if (!chosen) return;
-  if (replaceFileContents(*chosen, currentSettings().toText()))
+files::WriteResult saveSettingsTo(const std::filesystem::path& path) {
+  files::WriteResult result = writeSettingsText(path, currentSettings().toText());
+  if (result.ok())
     ui::messagePopup("Success", "Your settings file has been saved");
   else
     ui::messagePopup("Error",
                      "Could not write settings to disk. Try running in administrator mode");
+  return result;
+}
+
+void saveSettingsCommand() {
+  const auto chosen = ui::dialogs().saveFile("Choose file to save to", "*.ini");
+  if (!chosen) return;
+  saveSettingsTo(*chosen);
 }
 
 } // namespace quelt::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/atomic_file.h"
+
 #include <filesystem>
 
 namespace quelt::app {
@@ -12,5 +14,9 @@ void saveSettingsCommand();
 // command line): the same checks, messages and control changes.
 enum class SettingsLoad { Loaded, Unreadable, Incompatible };
 SettingsLoad loadSettingsFrom(const std::filesystem::path& path);
+
+// The save command's work after its dialog: writes the settings to the path and shows the
+// command's message ("Success" or the failure). The result tells why a save failed.
+files::WriteResult saveSettingsTo(const std::filesystem::path& path);
 
 } // namespace quelt::app

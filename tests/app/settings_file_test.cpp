@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -295,16 +298,58 @@ TEST_F(SettingsFileTest, HandEditedFileIsReadWithItsCommentsAndOddities) {
   EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 2), "60000,5|0:2,3,0,4,5,0");
 }
 
-TEST_F(SettingsFileTest, SaveReplacesAnExistingFileAndFollowsALink) {
+// A link at the chosen name is replaced by the saved file; what it pointed to is never written.
+TEST_F(SettingsFileTest, SaveReplacesALinkAndLeavesWhatItPointedTo) {
   test::writeFile(folder_ / "real.ini", "old settings\r\n");
   fs::create_symlink("real.ini", folder_ / "link.ini");
   viewMode = 2;
-  save(folder_ / "link.ini");
+  EXPECT_EQ(save(folder_ / "link.ini"), edited(golden(), "View mode = 0", "View mode = 2"));
   EXPECT_EQ(messages(), only("Success", kSaved));
-  EXPECT_TRUE(fs::is_symlink(folder_ / "link.ini"));
-  EXPECT_EQ(test::readFile(folder_ / "real.ini"),
-            edited(golden(), "View mode = 0", "View mode = 2"));
+  EXPECT_FALSE(fs::is_symlink(folder_ / "link.ini"));
+  EXPECT_EQ(test::readFile(folder_ / "real.ini"), "old settings\r\n");
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"link.ini", "real.ini"}));
+}
+
+// A pipe would block the save for ever and a device node replaced by a file can break the
+// machine: both are refused, also behind a link, and stay as they were.
+TEST_F(SettingsFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.ini").c_str(), 0666), 0);
+  const bool device = ::mknod((folder_ / "null.ini").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  for (const char* target : {"pipe.ini", "null.ini"}) {
+    if (std::string(target) == "null.ini" && !device) continue; // device nodes need root
+    SCOPED_TRACE(target);
+    clearMessages();
+    save(folder_ / target);
+    EXPECT_EQ(messages(), only("Error", kNotSaved));
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe.ini"));
+  EXPECT_TRUE(!device || fs::is_character_file(folder_ / "null.ini"));
+}
+
+// Every saved file loads again. Control characters are written as \xNN and long values over
+// several lines, six times their size: 2 MiB of them make a file of about 12 MiB that is read
+// back, and 5 MiB would make one larger than the reader takes, which is not saved at all.
+TEST_F(SettingsFileTest, ASavedFileIsAlwaysOneTheProgramReadsBack) {
+  for (const std::size_t size : {std::size_t{2} << 20, std::size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string controls(size, '\x01');
+    loadText(edited(golden(), "Parser defaults,Value0 = \"\"",
+                    "Parser defaults,Value0 = \"" + controls + "\""));
+    ASSERT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 0), controls);
+    test::writeFile(folder_ / "big.ini", "old");
+    clearMessages();
+    const std::string saved = save(folder_ / "big.ini");
+    if (size == std::size_t{2} << 20) {
+      EXPECT_EQ(messages(), only("Success", kSaved));
+      EXPECT_GT(saved.size(), 11u << 20);
+      ui::clearRing(ui::mainpanel, MP::ParserDefaults);
+      load(folder_ / "big.ini");
+      EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 0), controls);
+    } else {
+      EXPECT_EQ(messages(), only("Error", kNotSaved));
+      EXPECT_EQ(saved, "old");
+    }
+  }
 }
 
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {

@@ -4,6 +4,8 @@
 // changes only what it holds, and a settings file saved before stays byte for byte.
 
 #include "bad_input_fixture.h"
+
+#include "app/settings_storage.h"
 #include "data/data_store.h"
 #include "ui/colors.h"
 #include "ui/main_panel.h"
@@ -45,9 +47,9 @@ protected:
     BadInputTest::SetUp();
     // Larger than any settings file: not read at all.
     std::string huge = "[Setting source]\r\nProduct ID = \"QUELT_ANALYSIS_V1\"\r\n\r\n[Notes]\r\n";
-    while (huge.size() < (5u << 20))
+    while (huge.size() <= app::kMaxSettingsFileBytes)
       huge += "Note = \"" + std::string(70, 'n') + "\"\r\n";
-    writeFile(*this / "five_megabytes.ini", huge);
+    writeFile(*this / "over_16_mib.ini", huge);
     fs::create_directory(*this / "a_folder.ini");
     ASSERT_EQ(::mkfifo((*this / "a_pipe.ini").c_str(), 0600), 0);
   }
@@ -57,7 +59,7 @@ protected:
       {"no_product_id.ini", Outcome::Refused, {kNotCompatible}},
       {"binary.ini", Outcome::Refused, {kNotCompatible}},
       {"cr_only.ini", Outcome::Refused, {kNotCompatible}},
-      {"five_megabytes.ini", Outcome::Refused, {}},
+      {"over_16_mib.ini", Outcome::Refused, {}},
       {"no_such_settings.ini", Outcome::Refused, {}},
       {"a_folder.ini", Outcome::Refused, {}},
       {"a_pipe.ini", Outcome::Refused, {}},
