@@ -14,7 +14,7 @@ BENCH_PACKAGES := python3-scipy hyperfine time
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs clean
+.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs stress clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -61,6 +61,13 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) 30
+
+# Kills exports and settings saves at random moments, many times, and checks that every file is
+# then the old whole file or the new whole file; also exports of one name from six processes at
+# once. Not part of CI: it takes a few minutes. STRESS_KILLS kills of each kind.
+STRESS_KILLS ?= 200
+stress: build
+	tests/robustness/kill_during_write.sh $(BUILD_DIR) $(STRESS_KILLS)
 
 # A PNG of the window, drawn offscreen, with an example run loaded and analysed when there is one.
 SCREENSHOT_RUN ?= $(wildcard examples/mq741_run.csv)
