@@ -1,0 +1,30 @@
+#pragma once
+
+// Getting at the XML text of an RDML file: a zip archive (.rdml, .rdm) holding the document, or a
+// plain XML file. Sizes are checked before anything is read or unpacked, so that a huge file or
+// an archive that unpacks to far more than it holds (a zip bomb) is refused with a message
+// instead of filling the memory.
+
+#include "import/rdml_document.h"
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+namespace quelt::importing::rdml {
+
+inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;     // the file as stored
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} << 20; // the XML, unpacked
+inline constexpr long kMaxArchiveMembers = 10000;
+
+// The bytes of the file at path: only a regular file of at most maxBytes is read.
+std::variant<std::string, Problem> readFileBytes(const std::string& path,
+                                                 std::size_t maxBytes = kMaxFileBytes);
+
+// The XML text the bytes of an RDML file hold. A zip archive gives its member "rdml_data.xml",
+// or else its only member whose name ends in ".xml"; anything else is taken as the XML itself.
+// The document is never unpacked beyond maxBytes, whatever size the archive claims for it.
+std::variant<std::string, Problem> documentText(std::string bytes,
+                                                std::size_t maxBytes = kMaxDocumentBytes);
+
+} // namespace quelt::importing::rdml

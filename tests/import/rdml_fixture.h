@@ -1,0 +1,32 @@
+#pragma once
+
+// Small RDML documents and archives for the tests, and the cycler's export kept in tests/data.
+
+#include "import/rdml_document.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quelt::test {
+
+std::string realRdmlPath();
+
+// The document, or a test failure naming the problem.
+importing::rdml::Document
+readOk(const std::variant<importing::rdml::Document, importing::rdml::Problem>& read);
+
+// An RDML document of that version: the master elements (samples, targets, ...) and one
+// experiment "E" holding the runs given.
+std::string rdmlXml(const std::string& version, const std::string& masters,
+                    const std::string& runs);
+
+// A reaction with data for each target: 12 points, cycles 1 to 12, a rise after cycle 6.
+std::string reactionXml(const std::string& id, const std::string& sample,
+                        const std::vector<std::string>& targets);
+
+// A zip archive of the members (name, content), deflated.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& members);
+
+} // namespace quelt::test
