@@ -1,7 +1,7 @@
 #include "import/run_loader.h"
 
 #include "data/data_store.h"
-#include "import/resampling.h"
+#include "import/measured_run.h"
 #include "import/run_file_reader.h"
 #include "pipeline/stage_tracker.h"
 #include "ui/colors.h"
@@ -11,15 +11,11 @@
 #include "ui/toolkit.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace quelt::importing {
 
@@ -76,108 +72,6 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
   return lines.count;
 }
 
-bool channelEnabled(int c) {
-  return hasData[static_cast<std::size_t>(kValueEntry + c)] != 0;
-}
-bool seriesEnabled(int k) {
-  return hasData[static_cast<std::size_t>(k)] != 0;
-}
-int columnOf(int entry) {
-  return dataLoc[static_cast<std::size_t>(entry)];
-}
-
-std::span<const double> column(int entry, int m) {
-  return std::span<const double>(colData.columns[static_cast<std::size_t>(columnOf(entry))])
-      .first(static_cast<std::size_t>(m));
-}
-
-bool timeColumnsIncrease(int m) {
-  for (int c = 0; c < kChannels; ++c) {
-    if (!channelEnabled(c)) continue;
-    const std::span<const double> t = column(kTimeEntry + c, m);
-    if (std::adjacent_find(t.begin(), t.end(), [](double a, double b) { return !(b > a); }) !=
-        t.end())
-      return false;
-  }
-  return true;
-}
-
-// Grid steps per file time unit.
-double stepsPerTimeUnit() {
-  return timeBase / intTime;
-}
-
-// Samples of the grid: from time 0 to the latest last time of the enabled channels.
-int gridLength(int m) {
-  double last = 0;
-  for (int c = 0; c < kChannels; ++c)
-    if (channelEnabled(c))
-      last = std::max(last, column(kTimeEntry + c, m)[static_cast<std::size_t>(m - 1)]);
-  double steps = last * stepsPerTimeUnit();
-  if (!(steps + 1 <= kCapacity)) {
-    warning("Data interpolation will generate too much data (>32000). Data will be truncated");
-    steps = kCapacity - 1;
-  }
-  return static_cast<int>(std::floor(steps)) + 1;
-}
-
-int timeColumnOf(int k) {
-  return columnOf(kTimeEntry + k % kChannels);
-}
-
-// The first enabled series before series k that reads the same time and value columns, or -1.
-// One temperature column commonly feeds both temperature series of a channel pair.
-int twinOf(int k) {
-  for (int e = 0; e < k; ++e)
-    if (seriesEnabled(e) && timeColumnOf(e) == timeColumnOf(k) && columnOf(e) == columnOf(k))
-      return e;
-  return -1;
-}
-
-// Resamples series k and every later enabled series over the same time column in one go: they
-// share their knots. Twins are marked done and left to be copied.
-bool resampleTimeColumn(int k, int m, int n, std::array<bool, kSeries>& done,
-                        std::span<double> storage) {
-  std::array<std::span<const double>, kSeries> values;
-  std::array<std::span<double>, kSeries> samples;
-  std::size_t count = 0;
-  for (int e = k; e < kSeries; ++e) {
-    if (!seriesEnabled(e) || timeColumnOf(e) != timeColumnOf(k)) continue;
-    done[static_cast<std::size_t>(e)] = true;
-    if (twinOf(e) >= 0) continue;
-    values[count] = column(e, m);
-    samples[count] = QUELTdata.writable(e + 1, n);
-    ++count;
-  }
-  return resampleSeries(column(kTimeEntry + k % kChannels, m), std::span(values).first(count),
-                        stepsPerTimeUnit(), std::span(samples).first(count), storage);
-}
-
-bool resampleRun(int m, int n) {
-  wipe(QUELTdata);
-  for (int i = 0; i < n; ++i)
-    QUELTdata.at(0, i) = i * intTime / 60.0;
-  QUELTdata.count = n;
-  std::array<bool, kSeries> done{};
-  std::vector<double> storage(resamplingStorage(static_cast<std::size_t>(m)));
-  for (int k = 0; k < kSeries; ++k) {
-    if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
-    if (!resampleTimeColumn(k, m, n, done, storage)) {
-      // Finite values so large that the spline overflows: no infinity may enter the data.
-      error("Data values are too large to interpolate");
-      return false;
-    }
-  }
-  for (int k = 0; k < kSeries; ++k) {
-    const int twin = seriesEnabled(k) ? twinOf(k) : -1;
-    if (twin < 0) continue;
-    const std::span<const double> from =
-        std::as_const(QUELTdata).series(twin).first(static_cast<std::size_t>(n));
-    std::copy(from.begin(), from.end(), QUELTdata.writable(k + 1, n).begin());
-  }
-  return true;
-}
-
 // Reads, checks and resamples the run; the grid length on success.
 std::optional<int> readRun() {
   ui::setString(ui::mainpanel, MP::Filename, fileNameOf(QUELTfilename));
@@ -192,13 +86,7 @@ std::optional<int> readRun() {
     colData.negativeLines = *negativeLines;
     m = std::min(m, *negativeLines);
   }
-  if (!timeColumnsIncrease(m)) {
-    error("Time data indeces are not sequential and unique");
-    return std::nullopt;
-  }
-  const int n = gridLength(m);
-  if (!resampleRun(m, n)) return std::nullopt;
-  return n;
+  return resampleMeasured(measuredColumns(m));
 }
 
 int chooseNegativeFile() {
@@ -227,15 +115,9 @@ int loadRun(int control) {
     QUELTfilename = *path;
     ui::displayPanel(ui::waitpanel);
   }
-  const std::optional<int> n = readRun();
-  if (n) {
-    ui::setMaximum(ui::mainpanel, MP::FilterDelay, *n - 1);
-    pipeline::TrackProgress(pipeline::Stage::Loaded);
-  } else {
-    pipeline::TrackProgress(pipeline::Stage::Reset);
-  }
+  const int status = finishLoad(readRun());
   if (!fromCalibration) ui::hidePanel(ui::waitpanel);
-  return n ? 0 : -1;
+  return status;
 }
 
 } // namespace
