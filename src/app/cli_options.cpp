@@ -1,5 +1,7 @@
 #include "app/cli_options.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace quelt::app {
@@ -7,7 +9,10 @@ namespace quelt::app {
 const char* const kHelpText = R"(Usage:
   quelt-analysis                       start the window
   quelt-analysis analyze [options] RUN.csv...
+  quelt-analysis analyze [options] --rdml FILE.rdml --target-a NAME [--target-b NAME]
   quelt-analysis calibrate [options] SEQUENCE.cal
+  quelt-analysis calibrate [options] --rdml FILE.rdml --target-a NAME --target-b NAME
+  quelt-analysis rdml [--json] FILE.rdml
   quelt-analysis settings [options] --save OUT.ini
   quelt-analysis --help | --version
 
@@ -19,6 +24,8 @@ Commands:
                runs through to the TTP search; then estimate the concentration from the ratio
   calibrate    run the calibration sequence file as Auto Cal does and fit the model
   settings     write the settings file that Settings > Save would write
+  rdml         list the experiments, runs and reactions of an RDML file: well, sample, type,
+               quantity, and each target's data points and Cq
 
 Options:
   --settings FILE.ini   load a settings file as Settings > Load does (an unreadable or incompatible
@@ -31,6 +38,18 @@ Options:
   --export DIR          analyze: export every stage block of each run into DIR/<run name>/
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
+  --rdml FILE.rdml      analyze, calibrate: the reactions of an RDML file (zipped or plain XML)
+                        instead of run files, each loaded as a run: channel A from the target
+                        named by --target-a, channel B from --target-b; cycle c is read as time
+                        c times the column format's time scale (60000: one cycle is a minute)
+  --target-a NAME       the target for channel A (needed with --rdml)
+  --target-b NAME       the target for channel B (when the column format reads channel B)
+  --run ID              the run to take the targets from when they occur in several runs (the
+                        run's id, or EXPERIMENT/RUN); repeatable, e.g. one run per dye
+  --reactions ID,...    only these reactions (ids or wells); default: every reaction with data
+                        points for the targets that the file does not mark as excluded.
+                        calibrate uses the standards among them (sample type std, with a
+                        quantity)
   --json                one JSON object per line instead of a table
   --help                this text
   --version             the program's name and version
@@ -48,26 +67,73 @@ Examples:
   quelt-analysis analyze --set Columns='950,4|4:1,2,4,1,3,4,1,2,4,1,3,4' \
       --negative neg.csv run.csv
   quelt-analysis calibrate --save-settings calibrated.ini examples/dilution/dilution.cal
+  quelt-analysis rdml plate.rdml
+  quelt-analysis analyze --set ParserDefaults=EasyQ --rdml plate.rdml --target-a FAM_target \
+      --target-b HEX_control --json
   quelt-analysis settings --set FilterOrder=8 --save mine.ini
 )";
 
 namespace {
 
 bool takesValue(const std::string& option) {
-  static const std::set<std::string> withValue{"--settings", "--negative",      "--set",
-                                               "--export",   "--save-settings", "--save"};
+  static const std::set<std::string> withValue{
+      "--settings", "--negative", "--set",      "--export", "--save-settings", "--save",
+      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions"};
   return withValue.count(option) != 0;
+}
+
+bool rdmlOption(const std::string& option) {
+  return option == "--rdml" || option == "--target-a" || option == "--target-b" ||
+         option == "--run" || option == "--reactions";
 }
 
 // Which options each command accepts.
 bool allowed(const std::string& command, const std::string& option) {
+  if (command == "rdml") return option == "--json";
   if (option == "--settings" || option == "--set") return true;
+  if (rdmlOption(option)) return command == "analyze" || command == "calibrate";
   if (command == "analyze")
     return option == "--negative" || option == "--export" || option == "--json";
   if (command == "calibrate")
     return option == "--negative" || option == "--save-settings" || option == "--json";
   if (command == "settings") return option == "--save";
   return false;
+}
+
+std::optional<UsageError> takeRdmlOption(CommandLineOptions& options, const std::string& option,
+                                         const std::string& value) {
+  if (option == "--rdml") {
+    options.rdmlFile = value;
+  } else if (option == "--target-a") {
+    options.targetA = value;
+  } else if (option == "--target-b") {
+    options.targetB = value;
+  } else if (option == "--run") {
+    options.runs.push_back(value);
+  } else {
+    for (std::size_t start = 0; start <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      if (comma == start) return UsageError{"--reactions takes ID,ID,..., not '" + value + "'"};
+      options.reactions.push_back(value.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+// RDML input: a file and a target for channel A, and nothing that only run files take.
+std::variant<CommandLineOptions, UsageError> checkRdmlInput(const CommandLineOptions& options) {
+  if (options.rdmlFile.empty())
+    return UsageError{"--target-a, --target-b, --run and --reactions go with --rdml"};
+  if (options.targetA.empty()) return UsageError{"--rdml needs --target-a NAME"};
+  if (!options.files.empty())
+    return UsageError{options.command + " takes either files or --rdml, not both"};
+  if (!options.negativeFile.empty())
+    return UsageError{"--negative does not go with --rdml: RDML holds no negative controls"};
+  if (options.command == "calibrate" && options.targetB.empty())
+    return UsageError{"calibrate --rdml needs --target-b NAME: the model is fitted to the TTP "
+                      "ratio of channels A and B"};
+  return options;
 }
 
 } // namespace
@@ -85,7 +151,7 @@ parseCommandLine(const std::vector<std::string>& args) {
     options.command = "version";
     return options;
   }
-  if (first != "analyze" && first != "calibrate" && first != "settings")
+  if (first != "analyze" && first != "calibrate" && first != "settings" && first != "rdml")
     return UsageError{"unknown command '" + first + "'"};
   options.command = first;
 
@@ -137,6 +203,8 @@ parseCommandLine(const std::vector<std::string>& args) {
         options.negativeFile = value;
       } else if (arg == "--export") {
         options.exportDir = value;
+      } else if (rdmlOption(arg)) {
+        if (auto error = takeRdmlOption(options, arg, value)) return *error;
       } else {
         options.saveSettings = value; // --save-settings or --save
       }
@@ -145,10 +213,15 @@ parseCommandLine(const std::vector<std::string>& args) {
     options.files.push_back(arg);
   }
 
+  if (!options.rdmlFile.empty() || !options.targetA.empty() || !options.targetB.empty() ||
+      !options.runs.empty() || !options.reactions.empty())
+    return checkRdmlInput(options);
   if (options.command == "analyze" && options.files.empty())
     return UsageError{"analyze needs at least one run file"};
   if (options.command == "calibrate" && options.files.size() != 1)
     return UsageError{"calibrate needs exactly one sequence file"};
+  if (options.command == "rdml" && options.files.size() != 1)
+    return UsageError{"rdml needs exactly one RDML file"};
   if (options.command == "settings") {
     if (!options.files.empty()) return UsageError{"settings takes no file arguments"};
     if (options.saveSettings.empty()) return UsageError{"settings needs --save OUT.ini"};

@@ -8,14 +8,19 @@
 namespace quelt::app {
 
 struct CommandLineOptions {
-  std::string command; // "analyze", "calibrate", "settings", "help", "version"
+  std::string command; // "analyze", "calibrate", "settings", "rdml", "help", "version"
   std::string settingsFile;
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
   std::string exportDir;
   std::string saveSettings; // calibrate --save-settings, settings --save
   bool json = false;
-  std::vector<std::string> files; // runs (analyze) or the sequence (calibrate)
+  std::vector<std::string> files; // runs (analyze), the sequence (calibrate), the file (rdml)
+  // Reactions of an RDML file instead of run files (analyze, calibrate).
+  std::string rdmlFile;
+  std::string targetA, targetB;
+  std::vector<std::string> runs;      // --run, repeatable
+  std::vector<std::string> reactions; // --reactions ID,ID,...
 };
 
 struct UsageError {

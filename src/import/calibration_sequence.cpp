@@ -22,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace MP = ui::MainPanel;
 
-constexpr int kMaxRuns = 6;
-
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -61,25 +59,11 @@ fs::path absoluteOrAsGiven(const std::string& chosen) {
   return error ? fs::path(chosen) : absolute;
 }
 
-void clearCalibrationTable() {
-  for (int row = 1; row <= kMaxRuns; ++row)
-    for (int column = 1; column <= 2; ++column)
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, 0.0);
-}
-
-// The ratio of the run just searched, or 0.0 when the search did not find both channels (or
-// the ratio is not a number the model could use).
-double searchedRatio() {
-  if (ui::textBgColor(ui::mainpanel, MP::TTPratio) != ui::Color::Green) return 0.0;
-  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
-  return std::isfinite(ratio) ? ratio : 0.0;
-}
-
 // Loads, analyses and searches each listed run, one table row per run, up to six.
 void runSequence(std::istream& in, const fs::path& folder) {
   std::string line;
   int runs = 0;
-  while (runs < kMaxRuns && readLine(in, line)) {
+  while (runs < kCalibrationRows && readLine(in, line)) {
     const auto entry = parseSequenceLine(line);
     if (!entry) continue;
     data::QUELTfilename = runPath(folder, entry->runName);
@@ -92,6 +76,18 @@ void runSequence(std::istream& in, const fs::path& folder) {
 }
 
 } // namespace
+
+void clearCalibrationTable() {
+  for (int row = 1; row <= kCalibrationRows; ++row)
+    for (int column = 1; column <= 2; ++column)
+      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, 0.0);
+}
+
+double searchedRatio() {
+  if (ui::textBgColor(ui::mainpanel, MP::TTPratio) != ui::Color::Green) return 0.0;
+  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  return std::isfinite(ratio) ? ratio : 0.0;
+}
 
 std::optional<SequenceEntry> parseSequenceLine(std::string_view line) {
   // Text after a NUL byte is not part of the line, as for any text line.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace quelt::importing {
 
@@ -17,9 +18,6 @@ namespace {
 using namespace quelt::data;
 namespace MP = quelt::ui::MainPanel;
 
-
-// Fixed working storage of the resampling: the spline's second derivatives.
-std::array<double, resamplingStorage(kCapacity)> secondDerivatives;
 
 bool channelEnabled(int c) {
   return hasData[static_cast<std::size_t>(kValueEntry + c)] != 0;
@@ -81,7 +79,8 @@ int twinOf(const MeasuredRun& run, int k) {
 
 // Resamples series k and every later enabled series over the same times in one go: they share
 // their knots. Twins are marked done and left to be copied.
-bool resampleSharedTimes(const MeasuredRun& run, int k, int n, std::array<bool, kSeries>& done) {
+bool resampleSharedTimes(const MeasuredRun& run, int k, int n, std::array<bool, kSeries>& done,
+                         std::span<double> storage) {
   std::array<std::span<const double>, kSeries> values;
   std::array<std::span<double>, kSeries> samples;
   std::size_t count = 0;
@@ -94,7 +93,7 @@ bool resampleSharedTimes(const MeasuredRun& run, int k, int n, std::array<bool, 
     ++count;
   }
   return resampleSeries(timeOf(run, k), std::span(values).first(count), stepsPerTimeUnit(),
-                        std::span(samples).first(count), secondDerivatives);
+                        std::span(samples).first(count), storage);
 }
 
 bool resampleAll(const MeasuredRun& run, int n) {
@@ -103,9 +102,13 @@ bool resampleAll(const MeasuredRun& run, int n) {
     QUELTdata.at(0, i) = i * intTime / 60.0;
   QUELTdata.count = n;
   std::array<bool, kSeries> done{};
+  std::size_t longest = 0;
+  for (int c = 0; c < kChannels; ++c)
+    if (channelEnabled(c)) longest = std::max(longest, timeOf(run, c).size());
+  std::vector<double> storage(resamplingStorage(longest));
   for (int k = 0; k < kSeries; ++k) {
     if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
-    if (!resampleSharedTimes(run, k, n, done)) {
+    if (!resampleSharedTimes(run, k, n, done, storage)) {
       // Finite values so large that the spline overflows: no infinity may enter the data.
       ui::messagePopup("Error", "Data values are too large to interpolate");
       return false;

@@ -1,0 +1,157 @@
+#include "app/batch_session.h"
+
+#include "app/cli_export.h"
+#include "app/control_assignment.h"
+#include "app/settings_file.h"
+#include "app/startup.h"
+#include "app/utf8_text.h"
+#include "app/view_mode.h"
+#include "data/data_store.h"
+#include "import/column_format.h"
+#include "quant/calibration_model.h"
+#include "ui/colors.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <iostream>
+#include <unistd.h>
+
+namespace quelt::app {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+
+bool readoutGreen(int control) {
+  return ui::textBgColor(ui::mainpanel, control) == ui::Color::Green;
+}
+
+// Whether the last fit left the model as it was: Model refuses with an "Error" message of its
+// own (too few points, degenerate data, a gain the model cannot hold); the loader's messages
+// come first and are not the fit's.
+bool modelRefused(const std::vector<ui::ScriptedDialogs::Message>& messages) {
+  for (const auto& m : messages)
+    if (m.title == "Error" && (m.text == "At least 3 cal values are required to generate a model" ||
+                               m.text.find("The model was not changed") != std::string::npos))
+      return true;
+  return false;
+}
+
+} // namespace
+
+int usage(const std::string& reason) {
+  std::cerr << "quelt-analysis: " << printable(reason) << " (see 'quelt-analysis --help')\n";
+  return 2;
+}
+
+void reportWriteFailure(const std::filesystem::path& file, const std::string& reason) {
+  std::cerr << "quelt-analysis: cannot write '" << printable(file.string()) << "': " << reason
+            << '\n';
+}
+
+BatchSession::~BatchSession() {
+  shutDown();
+}
+
+std::optional<int> BatchSession::start() {
+  if (startUp(dialogs_) != 0) {
+    std::cerr << "quelt-analysis: the program could not start\n";
+    return 1;
+  }
+  if (!options_.settingsFile.empty())
+    if (auto failed = loadSettings(options_.settingsFile)) return failed;
+  if (!options_.sets.empty()) {
+    for (const auto& [name, value] : options_.sets)
+      if (auto reason = assignControl(name, value)) return usage("--set: " + *reason);
+    // As after a settings load.
+    ApplyViewMode();
+    importing::Init(0, 0, ui::Event::Commit, nullptr, 0, 0);
+    quant::CalibrationTable(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  }
+  flushMessagesToStderr();
+  return std::nullopt;
+}
+
+std::vector<ui::ScriptedDialogs::Message> BatchSession::takeMessages() {
+  auto messages = dialogs_->messages();
+  dialogs_->clear();
+  return messages;
+}
+
+void BatchSession::flushMessagesToStderr() {
+  for (const auto& m : takeMessages())
+    std::cerr << m.title << ": " << printable(m.text) << '\n';
+}
+
+std::optional<int> BatchSession::loadSettings(const std::string& path) {
+  switch (loadSettingsFrom(path)) {
+  case SettingsLoad::Unreadable:
+    return usage("cannot read the settings file '" + path + "'");
+  case SettingsLoad::Incompatible:
+    return usage("'" + path + "' is not a compatible settings file");
+  case SettingsLoad::Loaded:
+    break;
+  }
+  return std::nullopt;
+}
+
+void readSearchResults(RunResult& r) {
+  r.samples = data::QUELTdata.count;
+  r.foundA = r.ok && readoutGreen(MP::TTPChanA);
+  r.foundB = r.ok && readoutGreen(MP::TTPChanB);
+  r.foundRatio = r.ok && readoutGreen(MP::TTPratio);
+  r.ttpA = ui::getDouble(ui::mainpanel, MP::TTPChanA);
+  r.ttpB = ui::getDouble(ui::mainpanel, MP::TTPChanB);
+  r.ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  quant::Estimate(ui::mainpanel, MP::Estimate, ui::Event::Commit, nullptr, 0, 0);
+  r.concentration = ui::getDouble(ui::mainpanel, MP::Concentration);
+}
+
+CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOptions& options,
+                                     const std::string& source, bool ran, bool& saved) {
+  CalibrationResult c;
+  c.sequence = source;
+  for (int row = 1; row <= 6; ++row)
+    c.table.emplace_back(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row),
+                         ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row));
+  c.gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
+  c.offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
+  c.r2 = ui::getDouble(ui::mainpanel, MP::ModelRsq);
+  c.messages = session.takeMessages();
+  c.ok = ran && !modelRefused(c.messages);
+  // A failed calibration has cleared the table: saving it would replace the settings the file
+  // holds with a calibration that is not there.
+  saved = true;
+  if (!options.saveSettings.empty() && !c.ok) {
+    c.messages.push_back({"Error", "Settings not saved: no calibration model was fitted"});
+  } else if (!options.saveSettings.empty()) {
+    const files::WriteResult result = saveSettingsTo(options.saveSettings);
+    for (const auto& m : session.takeMessages())
+      if (m.text != kSettingsSaved) c.messages.push_back(m);
+    if (!result.ok()) reportWriteFailure(options.saveSettings, result.error);
+    saved = result.ok();
+  }
+  return c;
+}
+
+void exportResult(RunResult& r, const ExportPlan* plan, const std::string* name) {
+  if (plan == nullptr || !r.ok) return;
+  for (const ExportFailure& failure : exportRun(plan->folder, *name)) {
+    reportWriteFailure(failure.file, failure.reason);
+    r.written = false;
+  }
+}
+
+ProgressLine::ProgressLine(std::size_t total) : active_(total > 1 && isatty(STDERR_FILENO) != 0) {}
+
+ProgressLine::~ProgressLine() {
+  if (active_) std::cerr << "\r\033[K" << std::flush;
+}
+
+void ProgressLine::show(std::size_t index, std::size_t total, const std::string& what) {
+  if (active_)
+    std::cerr << "\r\033[KAnalysing run " << index << " of " << total << ": " << what << std::flush;
+}
+
+} // namespace quelt::app

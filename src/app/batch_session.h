@@ -1,0 +1,89 @@
+#pragma once
+
+// What every command of the batch command line shares: the program's start-up with --settings and
+// --set applied, the scripted dialogs that answer for the user and collect the messages, and the
+// readouts of a searched run.
+
+#include "app/cli_options.h"
+#include "app/cli_report.h"
+#include "files/folder.h"
+#include "ui/dialogs.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelt::app {
+
+// Prints a usage error (one line, with a pointer to --help) and gives its exit status, 2.
+int usage(const std::string& reason);
+
+// A file that could not be written: the command fails, and standard error says which and why.
+void reportWriteFailure(const std::filesystem::path& file, const std::string& reason);
+
+// Runs the program's start-up and applies --settings and --set.
+class BatchSession {
+public:
+  explicit BatchSession(const CommandLineOptions& options) : options_(options) {}
+  // The process ends after the command: the panels go, the data store goes with the process.
+  ~BatchSession();
+  BatchSession(const BatchSession&) = delete;
+  BatchSession& operator=(const BatchSession&) = delete;
+
+  // Nothing once started; an exit status when the start-up or an option failed.
+  std::optional<int> start();
+
+  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
+  std::vector<ui::ScriptedDialogs::Message> takeMessages();
+  void flushMessagesToStderr();
+
+private:
+  std::optional<int> loadSettings(const std::string& path);
+
+  const CommandLineOptions& options_;
+  std::shared_ptr<ui::ScriptedDialogs> dialogs_ = std::make_shared<ui::ScriptedDialogs>();
+};
+
+// What the readouts show after a load with automatic analysis: the sample count, the TTPs and
+// the ratio; then Estimate runs and the concentration is read. r.ok tells whether it loaded.
+void readSearchResults(RunResult& r);
+
+// The message of a settings file saved.
+inline constexpr const char* kSettingsSaved = "Your settings file has been saved";
+
+// What a calibration gave, read from the table and the model after the fit; ran tells whether
+// the calibration ran at all. With --save-settings the settings are then saved, unless no model
+// was fitted; saved tells whether that went well (true when nothing was to be saved).
+CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOptions& options,
+                                     const std::string& source, bool ran, bool& saved);
+
+// Where --export puts each run: DIR (created when missing) held open for the whole call, and
+// a folder name per run.
+struct ExportPlan {
+  files::Folder folder;
+  std::vector<std::string> names;
+};
+
+// Exports the run just analysed into the folder name inside the plan's folder (nothing when the
+// plan is null or the run did not load); a file that could not be written is reported and makes
+// r.written false.
+void exportResult(RunResult& r, const ExportPlan* plan, const std::string* name);
+
+// "Analysing run i of n" on standard error while runs are analysed, when it is a terminal and
+// there is more than one run.
+class ProgressLine {
+public:
+  explicit ProgressLine(std::size_t total);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  void show(std::size_t index, std::size_t total, const std::string& what);
+
+private:
+  bool active_;
+};
+
+} // namespace quelt::app

@@ -1,0 +1,176 @@
+#include "app/rdml_report.h"
+
+#include "app/json_text.h"
+#include "import/rdml_selection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quelt::app {
+
+namespace {
+
+using namespace quelt::importing::rdml;
+
+using Row = std::vector<std::string>;
+
+// Columns left-aligned, two spaces apart, the first row the header.
+void printAligned(const std::vector<Row>& rows, std::ostream& out) {
+  std::vector<std::size_t> widths;
+  for (const Row& row : rows)
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      widths.resize(std::max(widths.size(), row.size()));
+      widths[i] = std::max(widths[i], row[i].size());
+    }
+  for (const Row& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      line += row[i] + (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ') : "");
+    out << line << '\n';
+  }
+}
+
+// A number for people with that many decimals (or significant digits with 'g'); "-" for none.
+std::string shown(std::optional<double> value, int precision, char style = 'f') {
+  if (!value || !std::isfinite(*value)) return "-";
+  char buffer[64];
+  if (style == 'g')
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, *value);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.*f", precision, *value);
+  return buffer;
+}
+
+std::string jsonOptional(std::optional<double> value) {
+  return value ? jsonNumber(*value) : "null";
+}
+
+std::string boolean(bool value) {
+  return value ? "true" : "false";
+}
+
+// A JSON object's text with more "key": value pairs before its closing brace.
+std::string withMore(std::string object, const std::string& more) {
+  object.pop_back();
+  return object + more + "}";
+}
+
+std::string sampleType(const Document& document, const Reaction& reaction,
+                       const std::string& target) {
+  const Sample* sample = document.sample(reaction.sample);
+  return sample ? sample->typeFor(target) : "unkn";
+}
+
+std::optional<Quantity> quantity(const Document& document, const Reaction& reaction,
+                                 const std::string& target) {
+  const Sample* sample = document.sample(reaction.sample);
+  return sample ? sample->quantityFor(target) : std::nullopt;
+}
+
+std::string targetJson(const Document& document, const Reaction& reaction, const TargetData& data) {
+  const auto q = quantity(document, reaction, data.target);
+  return "{\"target\": " + jsonString(data.target) +
+         ", \"sample_type\": " + jsonString(sampleType(document, reaction, data.target)) +
+         ", \"quantity\": " + (q ? jsonNumber(q->value) : "null") +
+         ", \"unit\": " + (q ? jsonString(q->unit) : "null") +
+         ", \"points\": " + std::to_string(data.points.size()) +
+         ", \"cq\": " + jsonOptional(data.cq) + ", \"excluded\": " + boolean(data.excluded) + "}";
+}
+
+std::string targetsText(const Reaction& reaction) {
+  std::string text;
+  for (const TargetData& data : reaction.data)
+    text += (text.empty() ? "" : "; ") + data.target + " (" + std::to_string(data.points.size()) +
+            " points, Cq " + shown(data.cq, 2) + (data.excluded ? ", excluded" : "") + ")";
+  return text;
+}
+
+} // namespace
+
+void printReactionsJson(const Document& document, std::ostream& out) {
+  for (const Experiment& experiment : document.experiments)
+    for (const importing::rdml::Run& run : experiment.runs)
+      for (const Reaction& reaction : run.reactions) {
+        std::string targets;
+        for (const TargetData& data : reaction.data)
+          targets += (targets.empty() ? "" : ", ") + targetJson(document, reaction, data);
+        out << "{\"experiment\": " << jsonString(experiment.id)
+            << ", \"run\": " << jsonString(run.id) << ", \"reaction\": " << jsonString(reaction.id)
+            << ", \"well\": " << jsonString(reaction.well)
+            << ", \"sample\": " << jsonString(reaction.sample) << ", \"targets\": [" << targets
+            << "]}\n";
+      }
+}
+
+void printReactionsTable(const Document& document, std::ostream& out) {
+  out << "RDML " << (document.version.empty() ? "(no version)" : document.version)
+      << "; samples: " << document.samples.size() << ", targets: " << document.targets.size()
+      << '\n';
+  for (const Experiment& experiment : document.experiments)
+    for (const importing::rdml::Run& run : experiment.runs) {
+      out << "\nexperiment '" << experiment.id << "', run '" << run.id << "' (--run "
+          << runName(document, experiment, run) << "): " << run.reactions.size() << " reactions\n";
+      std::vector<Row> rows{{"reaction", "well", "sample", "type", "quantity", "targets"}};
+      for (const Reaction& reaction : run.reactions) {
+        const std::string first = reaction.data.empty() ? "" : reaction.data.front().target;
+        const auto q = quantity(document, reaction, first);
+        rows.push_back({reaction.id, reaction.well, reaction.sample,
+                        sampleType(document, reaction, first),
+                        q ? shown(q->value, 6, 'g') + " " + q->unit : "-", targetsText(reaction)});
+      }
+      printAligned(rows, out);
+    }
+}
+
+std::string reactionJson(const ReactionResult& r) {
+  return withMore(runJson(r.run), ", \"reaction\": " + jsonString(r.reaction) + ", \"well\": " +
+                                      jsonString(r.well) + ", \"sample\": " + jsonString(r.sample) +
+                                      ", \"sample_type\": " + jsonString(r.sampleType) +
+                                      ", \"quantity\": " + jsonOptional(r.quantity));
+}
+
+void printReactionResults(const std::vector<ReactionResult>& results, std::ostream& out,
+                          std::ostream& err) {
+  std::vector<Row> rows{{"reaction", "well", "sample", "type", "quantity", "loaded", "TTP A",
+                         "TTP B", "ratio", "concentration"}};
+  for (const ReactionResult& r : results) {
+    const RunResult& run = r.run;
+    const auto when = [](bool found, double value) {
+      return found ? std::optional<double>(value) : std::nullopt;
+    };
+    rows.push_back({r.reaction, r.well, r.sample, r.sampleType, shown(r.quantity, 6, 'g'),
+                    run.ok ? "yes" : "no", shown(when(run.foundA, run.ttpA), 2),
+                    shown(when(run.foundB, run.ttpB), 2),
+                    shown(when(run.foundA && run.foundB, run.ratio), 3),
+                    shown(when(run.foundRatio, run.concentration), 3, 'g')});
+    for (const auto& m : run.messages)
+      err << "reaction " << r.reaction << ": " << m.title << ": " << m.text << '\n';
+  }
+  printAligned(rows, out);
+  out << "TTP in minutes of the column format's time scale; '-' where the search found "
+         "nothing.\n";
+}
+
+std::string standardsCalibrationJson(const CalibrationResult& c,
+                                     const std::vector<importing::StandardResult>& standards) {
+  std::string list;
+  for (const importing::StandardResult& s : standards)
+    list += std::string(list.empty() ? "" : ", ") + "{\"reaction\": " + jsonString(s.reaction->id) +
+            ", \"well\": " + jsonString(s.reaction->well) +
+            ", \"sample\": " + jsonString(s.reaction->sample) +
+            ", \"quantity\": " + jsonNumber(s.quantity) + ", \"ok\": " + boolean(s.loaded) +
+            ", \"ratio\": " + (s.foundRatio ? jsonNumber(s.ratio) : "null") + "}";
+  return withMore(calibrationJson(c), ", \"standards\": [" + list + "]");
+}
+
+void printStandards(const std::vector<importing::StandardResult>& standards, std::ostream& out) {
+  std::vector<Row> rows{{"reaction", "well", "sample", "quantity", "loaded", "TTP ratio"}};
+  for (const importing::StandardResult& s : standards)
+    rows.push_back({s.reaction->id, s.reaction->well, s.reaction->sample, shown(s.quantity, 6, 'g'),
+                    s.loaded ? "yes" : "no",
+                    shown(s.foundRatio ? std::optional<double>(s.ratio) : std::nullopt, 4)});
+  printAligned(rows, out);
+}
+
+} // namespace quelt::app

@@ -1,0 +1,88 @@
+#include "import/rdml_calibration.h"
+
+#include "import/calibration_sequence.h"
+#include "import/rdml_loader.h"
+#include "ui/colors.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quelt::importing {
+
+namespace {
+
+namespace MP = quelt::ui::MainPanel;
+
+std::vector<double> quantitiesInOrder(const std::vector<StandardResult>& standards) {
+  std::vector<double> quantities;
+  for (const StandardResult& s : standards)
+    if (std::find(quantities.begin(), quantities.end(), s.quantity) == quantities.end())
+      quantities.push_back(s.quantity);
+  return quantities;
+}
+
+// The mean ratio of the standards of this quantity that found one; 0.0 when none did.
+double meanRatio(const std::vector<StandardResult>& standards, double quantity) {
+  double sum = 0;
+  int count = 0;
+  for (const StandardResult& s : standards) {
+    if (s.quantity != quantity || !s.foundRatio) continue;
+    sum += s.ratio;
+    ++count;
+  }
+  return count > 0 ? sum / count : 0.0;
+}
+
+} // namespace
+
+std::variant<std::vector<StandardResult>, rdml::Problem>
+standardsOf(const rdml::Document& document, const rdml::Selection& selection,
+            const std::string& targetA) {
+  std::vector<StandardResult> standards;
+  for (const rdml::ChosenReaction& chosen : selection.reactions) {
+    const rdml::Sample* sample = document.sample(chosen.reaction->sample);
+    if (!sample || sample->typeFor(targetA) != "std") continue;
+    const auto quantity = sample->quantityFor(targetA);
+    if (!quantity) continue;
+    standards.push_back({chosen.reaction, quantity->value});
+  }
+  if (standards.empty())
+    return rdml::Problem{"None of the reactions chosen is a standard with a quantity (sample "
+                         "type std) for target '" +
+                         targetA + "'"};
+  if (quantitiesInOrder(standards).size() > static_cast<std::size_t>(kCalibrationRows))
+    return rdml::Problem{"The standards chosen have more than six quantities, and the "
+                         "calibration table has six rows: choose the reactions"};
+  return standards;
+}
+
+void calibrateFromStandards(const std::string& path, const rdml::Selection& selection,
+                            const std::string& targetA, const std::string& targetB,
+                            std::vector<StandardResult>& standards) {
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  ui::setString(ui::mainpanel, MP::CalFilename, std::filesystem::path(path).filename().string());
+  clearCalibrationTable();
+  for (StandardResult& standard : standards) {
+    const auto chosen =
+        std::find_if(selection.reactions.begin(), selection.reactions.end(),
+                     [&standard](const auto& c) { return c.reaction == standard.reaction; });
+    // With AutoAnalysis on the load returns only after the search has run.
+    standard.loaded = loadReaction(path, *chosen, targetA, targetB) == 0;
+    standard.ratio = searchedRatio(); // 0.0 unless the search found a usable ratio
+    standard.foundRatio = standard.loaded && standard.ratio != 0.0;
+  }
+  const std::vector<double> quantities = quantitiesInOrder(standards);
+  for (std::size_t row = 0; row < quantities.size(); ++row) {
+    const int r = static_cast<int>(row) + 1;
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, r, quantities[row]);
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, r,
+                     meanRatio(standards, quantities[row]));
+  }
+  ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
+  ui::callControlCallback(MP::Model, MP::Model, ui::Event::Commit);
+}
+
+} // namespace quelt::importing

@@ -1,0 +1,313 @@
+#include "json_fields.h"
+#include "run_program.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quelt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTarget = "RNase P";
+// The converted run files hold two wells each; the RDML reactions are loaded one by one.
+const std::vector<std::string> kSearch = {"--set", "SearchVal=0.0005", "--json"};
+
+std::string realRdml() {
+  return sourcePath("tests/data/rdml/qpcr_rnasep_standards.rdml").string();
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// A duplex plate in RDML 1.2: target "T" rises later the less template a well holds (one cycle
+// per doubling), the internal control "IC" always at cycle 22. Standards of 1000, 100 and 10
+// copies in duplicate, an unknown of 300 copies, a no-template control whose T stays flat. One
+// run of that plate per run id.
+std::string duplexPlate(const std::vector<std::string>& runs = {"Plate1"}) {
+  const auto curve = [](const std::string& target, double onset) {
+    std::string xml = "<data><tar id='" + target + "'/><cq>" + std::to_string(onset - 3) + "</cq>";
+    for (int cycle = 1; cycle <= 40; ++cycle)
+      xml += "<adp><cyc>" + std::to_string(cycle) + "</cyc><fluor>" +
+             std::to_string(1 + (std::isfinite(onset) ? 10 / (1 + std::exp(-(cycle - onset) / 1.5))
+                                                      : 0.001 * cycle)) +
+             "</fluor></adp>";
+    return xml + "</data>";
+  };
+  const auto well = [&](int id, const std::string& sample, double copies) {
+    const double onset =
+        copies > 0 ? 34 - std::log2(copies) : std::numeric_limits<double>::infinity();
+    return "<react id='" + std::to_string(id) + "'><sample id='" + sample + "'/>" +
+           curve("T", onset) + curve("IC", 22) + "</react>";
+  };
+  std::string samples;
+  for (const auto& [id, type, copies] : {std::tuple{"S1000", "std", "1000"},
+                                         {"S100", "std", "100"},
+                                         {"S10", "std", "10"},
+                                         {"U", "unkn", ""},
+                                         {"N", "ntc", ""}}) {
+    samples += std::string("<sample id='") + id + "'><type>" + type + "</type>";
+    if (*copies)
+      samples += std::string("<quantity><value>") + copies + "</value><unit>cop</unit></quantity>";
+    samples += "</sample>";
+  }
+  std::string xml = "<?xml version='1.0'?><rdml xmlns='http://www.rdml.org' version='1.2'>" +
+                    samples +
+                    "<target id='T'><type>toi</type><dyeId id='FAM'/></target>"
+                    "<target id='IC'><type>ref</type><dyeId id='HEX'/></target><experiment id='E'>";
+  for (const std::string& run : runs)
+    xml += "<run id='" + run +
+           "'><pcrFormat><rows>8</rows><columns>12</columns><rowLabel>ABC</rowLabel>"
+           "<columnLabel>123</columnLabel></pcrFormat>" +
+           well(1, "S1000", 1000) + well(2, "S1000", 1000) + well(13, "S100", 100) +
+           well(14, "S100", 100) + well(25, "S10", 10) + well(26, "S10", 10) + well(37, "U", 300) +
+           well(38, "N", 0) + "</run>";
+  return xml + "</experiment></rdml>";
+}
+
+class CommandLineRdml : public ::testing::Test {
+protected:
+  TempDir dir;
+};
+
+// The cycler's export analysed well by well gives the TTPs of the same wells converted to run
+// files, with the same settings (to 1e-9; in fact bit for bit).
+TEST_F(CommandLineRdml, EveryWellOfTheCyclersExportMatchesItsConvertedRunFile) {
+  std::vector<std::string> csvArgs = with({"analyze", "--set", "ParserDefaults=EasyQ"}, kSearch);
+  for (int i = 1; i <= 12; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rnasep_%02d.csv", i);
+    csvArgs.push_back(sourcePath(std::string("tests/data/rdml/runs/") + name).string());
+  }
+  const ProgramRun csv = runQuelt(csvArgs, dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const ProgramRun rdml = runQuelt(with({"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)",
+                                         "--rdml", realRdml(), "--target-a", kTarget},
+                                        kSearch),
+                                   dir.path());
+  ASSERT_EQ(rdml.status, 0) << rdml.err;
+  const auto runs = lines(csv.out);
+  const auto wells = lines(rdml.out);
+  ASSERT_EQ(runs.size(), 12u);
+  ASSERT_EQ(wells.size(), 24u);
+  int found = 0;
+  for (std::size_t w = 0; w < wells.size(); ++w) {
+    const std::string& run = runs[w / 2];
+    const std::string channel = w % 2 == 0 ? "a" : "b";
+    SCOPED_TRACE(*jsonField(wells[w], "reaction"));
+    EXPECT_EQ(jsonField(wells[w], "found_a"), jsonField(run, "found_" + channel));
+    EXPECT_EQ(jsonField(wells[w], "ok"), "true");
+    if (jsonField(wells[w], "found_a") != "true") continue;
+    ++found;
+    EXPECT_NEAR_REL(jsonDouble(wells[w], "ttp_a"), jsonDouble(run, "ttp_" + channel), 1e-9);
+  }
+  EXPECT_EQ(found, 21); // the three no-template controls find nothing
+  EXPECT_EQ(jsonField(wells[0], "sample_type"), "\"ntc\"");
+  EXPECT_EQ(jsonField(wells[9], "reaction"), "\"B2\"");
+  EXPECT_EQ(jsonField(wells[9], "well"), "\"B2\"");
+  EXPECT_EQ(jsonField(wells[9], "sample"), "\"STD_RNase P_10000.0\"");
+  EXPECT_EQ(jsonField(wells[9], "sample_type"), "\"std\"");
+  EXPECT_EQ(jsonField(wells[9], "quantity"), "10000");
+  EXPECT_EQ(jsonField(wells[3], "quantity"), "null");
+  EXPECT_EQ(jsonField(wells[9], "file"), "\"" + realRdml() + "\"");
+}
+
+TEST_F(CommandLineRdml, TheListingShowsEveryReactionWithItsTargets) {
+  const ProgramRun json = runQuelt({"rdml", "--json", realRdml()}, dir.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto reactions = lines(json.out);
+  ASSERT_EQ(reactions.size(), 24u);
+  EXPECT_EQ(reactions[9], "{\"experiment\": \"Standard Curve Example\", \"run\": \"Run001\", "
+                          "\"reaction\": \"B2\", \"well\": \"B2\", \"sample\": "
+                          "\"STD_RNase P_10000.0\", \"targets\": [{\"target\": \"RNase P\", "
+                          "\"sample_type\": \"std\", \"quantity\": 10000, \"unit\": \"other\", "
+                          "\"points\": 40, \"cq\": 26.874497999999999, \"excluded\": false}]}");
+  writeFile(dir / "plate.xml", duplexPlate());
+  const ProgramRun table = runQuelt({"rdml", (dir / "plate.xml").string()}, dir.path());
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("experiment 'E', run 'Plate1' (--run Plate1): 8 reactions"),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("13        B1    S100    std   100 cop   T (40 points, Cq 24.36); "
+                           "IC (40 points, Cq 19.00)"),
+            std::string::npos)
+      << table.out;
+}
+
+TEST_F(CommandLineRdml, ADuplexPlateGivesRatiosAndAModelFromItsStandards) {
+  writeFile(dir / "plate.xml", duplexPlate());
+  // Value above the derivative's start-up wiggles, below its peaks (0.028 per second).
+  const std::vector<std::string> plate = {"--set",      "ParserDefaults=EasyQ",
+                                          "--set",      "SearchVal=0.005",
+                                          "--rdml",     (dir / "plate.xml").string(),
+                                          "--target-a", "T",
+                                          "--target-b", "IC",
+                                          "--json"};
+  const ProgramRun analysed = runQuelt(with({"analyze"}, plate), dir.path());
+  ASSERT_EQ(analysed.status, 0) << analysed.err;
+  const auto wells = lines(analysed.out);
+  ASSERT_EQ(wells.size(), 8u);
+  EXPECT_EQ(jsonField(wells[2], "well"), "\"B1\"");
+  EXPECT_EQ(jsonField(wells[2], "reaction"), "\"13\"");
+  for (std::size_t w = 0; w + 1 < wells.size(); ++w) {
+    EXPECT_EQ(jsonField(wells[w], "found_ratio"), "true") << wells[w];
+    EXPECT_NEAR_REL(jsonDouble(wells[w], "ratio"),
+                    jsonDouble(wells[w], "ttp_a") / jsonDouble(wells[w], "ttp_b"), 1e-12);
+  }
+  EXPECT_GT(jsonDouble(wells[0], "ratio"), 1.0); // 1000 copies: T rises after IC
+  EXPECT_LT(jsonDouble(wells[0], "ratio"), jsonDouble(wells[4], "ratio"));
+
+  const ProgramRun calibrated = runQuelt(
+      with({"calibrate", "--save-settings", (dir / "cal.ini").string()}, plate), dir.path());
+  ASSERT_EQ(calibrated.status, 0) << calibrated.err << calibrated.out;
+  const std::string c = lines(calibrated.out).at(0);
+  EXPECT_EQ(jsonField(c, "ok"), "true");
+  EXPECT_EQ(jsonField(c, "sequence"), "\"" + (dir / "plate.xml").string() + "\"");
+  // One row per quantity, in plate order, each the mean of its two standards.
+  const std::string table = *jsonField(c, "table");
+  EXPECT_EQ(table.rfind("[[1000, ", 0), 0u) << table;
+  EXPECT_NE(table.find("[100, "), std::string::npos);
+  EXPECT_NE(table.find("[10, "), std::string::npos);
+  EXPECT_NE(table.find("[0, 0], [0, 0], [0, 0]]"), std::string::npos);
+  EXPECT_LT(jsonDouble(c, "gain"), -0.001);
+  EXPECT_GT(jsonDouble(c, "r2"), 0.99);
+  const std::string standards = *jsonField(c, "standards");
+  EXPECT_EQ(std::count(standards.begin(), standards.end(), '{'), 6) << standards;
+  EXPECT_TRUE(fs::exists(dir / "cal.ini"));
+
+  // The unknown, estimated with the fitted model: about 300 copies.
+  const ProgramRun unknown = runQuelt(
+      with({"analyze", "--settings", (dir / "cal.ini").string(), "--reactions", "D1"}, plate),
+      dir.path());
+  ASSERT_EQ(unknown.status, 0) << unknown.err;
+  EXPECT_NEAR(jsonDouble(lines(unknown.out).at(0), "concentration"), 300, 30);
+}
+
+TEST_F(CommandLineRdml, ListedReactionsRunInTheirOrderAndOneThatCannotLoadExitsOne) {
+  writeFile(dir / "plate.xml", duplexPlate());
+  const ProgramRun run =
+      runQuelt({"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)", "--rdml",
+                (dir / "plate.xml").string(), "--target-a", "T", "--reactions", "B1,1"},
+               dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto table = lines(run.out);
+  ASSERT_EQ(table.size(), 4u) << run.out;
+  EXPECT_EQ(table[0].rfind("reaction  well  sample  type  quantity  loaded  TTP A", 0), 0u);
+  EXPECT_EQ(table[1].rfind("13        B1    S100    std   100       yes", 0), 0u) << table[1];
+  EXPECT_EQ(table[2].rfind("1         A1    S1000   std   1000      yes", 0), 0u) << table[2];
+  writeFile(
+      dir / "short.xml",
+      "<rdml version='1.1'><experiment id='E'><run id='R'><react id='1'><sample id='S'/>"
+      "<data><tar id='T'/><adp><cyc>1</cyc><fluor>1</fluor></adp></data></react>"
+      "<react id='2'><sample id='S'/><data><tar id='T'/>" +
+          std::string("<adp><cyc>1</cyc><fluor>1</fluor></adp><adp><cyc>2</cyc><fluor>1</fluor>"
+                      "</adp><adp><cyc>3</cyc><fluor>1</fluor></adp><adp><cyc>4</cyc><fluor>1"
+                      "</fluor></adp><adp><cyc>5</cyc><fluor>1</fluor></adp><adp><cyc>6</cyc>"
+                      "<fluor>1</fluor></adp><adp><cyc>7</cyc><fluor>1</fluor></adp><adp><cyc>8"
+                      "</cyc><fluor>1</fluor></adp><adp><cyc>9</cyc><fluor>1</fluor></adp><adp>"
+                      "<cyc>10</cyc><fluor>1</fluor></adp>") +
+          "</data></react></run></experiment></rdml>");
+  const ProgramRun failed =
+      runQuelt({"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)", "--rdml",
+                (dir / "short.xml").string(), "--target-a", "T", "--json"},
+               dir.path());
+  EXPECT_EQ(failed.status, 1);
+  const auto results = lines(failed.out);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(jsonField(results[0], "ok"), "false");
+  EXPECT_EQ(jsonField(results[0], "messages"),
+            "[{\"title\": \"Error\", \"text\": \"Reaction '1' has fewer than 10 data points for "
+            "target 'T'\"}]");
+  EXPECT_EQ(jsonField(results[1], "ok"), "true");
+}
+
+TEST_F(CommandLineRdml, AFileThatCannotBeReadExitsOneWithItsMessage) {
+  writeFile(dir / "broken.rdml", "PK\x03\x04 not really a zip archive");
+  writeFile(dir / "html.xml", "<html><body/></html>");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"rdml", (dir / "missing.rdml").string()},
+       "missing.rdml: The RDML file could not be opened"},
+      {{"rdml", (dir / "broken.rdml").string()}, "The RDML archive could not be read ("},
+      {{"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)", "--rdml",
+        (dir / "html.xml").string(), "--target-a", "T", "--json"},
+       "This file is not an RDML document (its XML starts with <html>)"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runQuelt(c.args, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err.rfind("Error: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CommandLineRdml, ChoicesTheFileCannotMeetAreUsageErrors) {
+  writeFile(dir / "plate.xml", duplexPlate());
+  const std::string plate = (dir / "plate.xml").string();
+  const std::vector<std::string> oneReagent = {"--set", "ParserDefaults=EasyQ (1 reagent)"};
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"analyze", "--rdml", plate}, "--rdml needs --target-a NAME"},
+      {{"analyze", "--target-a", "T", "run.csv"},
+       "--target-a, --target-b, --run and --reactions go with --rdml"},
+      {{"analyze", "--rdml", plate, "--target-a", "T", "run.csv"},
+       "analyze takes either files or --rdml, not both"},
+      {{"analyze", "--rdml", plate, "--target-a", "T", "--negative", "n.csv"},
+       "--negative does not go with --rdml"},
+      {{"calibrate", "--rdml", plate, "--target-a", "T"}, "calibrate --rdml needs --target-b NAME"},
+      {{"rdml"}, "rdml needs exactly one RDML file"},
+      {{"rdml", "--set", "FilterOrder=2", plate}, "option '--set' does not go with 'rdml'"},
+      {{"analyze", "--rdml", plate, "--target-a", "T", "--reactions", "1,,2"},
+       "--reactions takes ID,ID,..., not '1,,2'"},
+      {with({"analyze", "--rdml", plate, "--target-a", "X"}, oneReagent),
+       "The RDML file has no data for target 'X' (its targets: 'T', 'IC')"},
+      {{"analyze", "--rdml", plate, "--target-a", "T"},
+       "The column format reads channel B: name a target for it"},
+      {with({"analyze", "--rdml", plate, "--target-a", "T", "--run", "Plate2"}, oneReagent),
+       "The RDML file has no run 'Plate2' (its runs: 'Plate1')"},
+      {with({"analyze", "--rdml", plate, "--target-a", "T", "--reactions", "H12"}, oneReagent),
+       "Run 'Plate1' has no reaction 'H12'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const ProgramRun run = runQuelt(c.args, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+
+  // The same plate in two runs: the runs are listed, and naming one resolves it.
+  writeFile(dir / "two.xml", duplexPlate({"Plate1", "Plate2"}));
+  const ProgramRun ambiguous = runQuelt(
+      with({"analyze", "--rdml", (dir / "two.xml").string(), "--target-a", "T"}, oneReagent),
+      dir.path());
+  EXPECT_EQ(ambiguous.status, 2);
+  EXPECT_NE(ambiguous.err.find(
+                "Target 'T' has data in several runs: 'Plate1', 'Plate2'; choose one of them"),
+            std::string::npos)
+      << ambiguous.err;
+  const ProgramRun chosen = runQuelt(with({"analyze", "--rdml", (dir / "two.xml").string(),
+                                           "--target-a", "T", "--run", "Plate2", "--json"},
+                                          oneReagent),
+                                     dir.path());
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(lines(chosen.out).size(), 8u);
+}
+
+} // namespace
+} // namespace quelt::test
