@@ -197,6 +197,8 @@ def resolve_text(expression, path, code, sources):
                 if len(args) == 4 and not p.endswith("stage_guard.cpp"):
                     texts += literal_runs(args[3])
         return texts or None
+    if file.startswith("rdml_") and re.fullmatch(r"\w+(\.|->)text", name):
+        return problem_texts(sources) or None
     if file == "run_loader.cpp" and name == "text":
         texts = []
         for helper in ("error", "warning"):
@@ -206,6 +208,20 @@ def resolve_text(expression, path, code, sources):
             texts += [t for a in args for t in literal_runs(a)]
         return texts or None
     return None
+
+
+def problem_texts(sources):
+    """Fixed texts of every Problem the RDML reader, chooser and loader can give: Problem{...}
+    anywhere, and the reader's fail(...)."""
+    texts = []
+    for path, code in sources.files.items():
+        for m in re.finditer(r"\bProblem\s*\{", code):
+            end = code.find("};", m.end())
+            texts += literal_runs(code[m.end() : end if end > 0 else m.end()])
+        if path.startswith("src/import/rdml_"):
+            for args, _ in calls(code, "fail"):
+                texts += [t for a in args for t in literal_runs(a)]
+    return texts
 
 
 def pieces(texts):
@@ -255,6 +271,9 @@ def program_texts(sources):
                 end = code.find(close + ";", m.end())
                 for piece in pieces(literal_runs(code[m.end() : end if end > 0 else m.end()])):
                     found.append(("usage", piece, "%s:%d" % (path, code.count("\n", 0, m.start()) + 1)))
+    # Why an RDML file cannot be read or a choice in it cannot be made: shown as a message or
+    # given as a usage error.
+    found += [("message", piece, "RDML problems") for piece in pieces(problem_texts(sources))]
     return found, problems
 
 

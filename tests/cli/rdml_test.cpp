@@ -252,6 +252,13 @@ TEST_F(CommandLineRdml, AFileThatCannotBeReadExitsOneWithItsMessage) {
   }
 }
 
+TEST_F(CommandLineRdml, HelpNamesTheRdmlCommandAndOptions) {
+  const ProgramRun help = runQuelt({"--help"}, dir.path());
+  for (const char* word : {"quelt-analysis rdml", "--rdml FILE.rdml", "--target-a NAME",
+                           "--target-b NAME", "--run ID", "--reactions ID"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
 TEST_F(CommandLineRdml, ChoicesTheFileCannotMeetAreUsageErrors) {
   writeFile(dir / "plate.xml", duplexPlate());
   const std::string plate = (dir / "plate.xml").string();
