@@ -11,7 +11,7 @@ shift 2
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_run_file_reader fuzz_run_load fuzz_column_format fuzz_settings_reader
-           fuzz_calibration_sequence)
+           fuzz_calibration_sequence fuzz_rdml_reader)
 fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/artifacts" "$build/fuzz-logs"

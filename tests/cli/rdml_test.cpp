@@ -289,25 +289,16 @@ TEST_F(CommandLineRdml, ChoicesTheFileCannotMeetAreUsageErrors) {
       {with({"analyze", "--rdml", plate, "--target-a", "T", "--reactions", "H12"}, oneReagent),
        "Run 'Plate1' has no reaction 'H12'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    const ProgramRun run = runQuelt(c.args, dir.path());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  }
+  for (const Case& c : cases)
+    EXPECT_TRUE(isUsageError(runQuelt(c.args, dir.path()), c.reason));
 
   // The same plate in two runs: the runs are listed, and naming one resolves it.
   writeFile(dir / "two.xml", duplexPlate({"Plate1", "Plate2"}));
-  const ProgramRun ambiguous = runQuelt(
-      with({"analyze", "--rdml", (dir / "two.xml").string(), "--target-a", "T"}, oneReagent),
-      dir.path());
-  EXPECT_EQ(ambiguous.status, 2);
-  EXPECT_NE(ambiguous.err.find(
-                "Target 'T' has data in several runs: 'Plate1', 'Plate2'; choose one of them"),
-            std::string::npos)
-      << ambiguous.err;
+  EXPECT_TRUE(isUsageError(
+      runQuelt(
+          with({"analyze", "--rdml", (dir / "two.xml").string(), "--target-a", "T"}, oneReagent),
+          dir.path()),
+      "Target 'T' has data in several runs: 'Plate1', 'Plate2'; choose one of them"));
   const ProgramRun chosen = runQuelt(with({"analyze", "--rdml", (dir / "two.xml").string(),
                                            "--target-a", "T", "--run", "Plate2", "--json"},
                                           oneReagent),

@@ -72,15 +72,8 @@ TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
       {{"analyze", "--settings", (dir / "bad.ini").string(), "run.csv"},
        "is not a compatible settings file"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    const ProgramRun run = runQuelt(c.args, dir.path());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("--help"), std::string::npos);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  }
+  for (const Case& c : cases)
+    EXPECT_TRUE(isUsageError(runQuelt(c.args, dir.path()), c.reason));
 }
 
 } // namespace
