@@ -148,7 +148,7 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
       err << "reaction " << r.reaction << ": " << m.title << ": " << m.text << '\n';
   }
   printAligned(rows, out);
-  out << "TTP in minutes of the column format's time scale; '-' where the search found "
+  out << "TTP in minutes (cycles with a time scale of 60000); '-' where the search found "
          "nothing.\n";
 }
 
