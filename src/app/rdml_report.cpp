@@ -1,6 +1,7 @@
 #include "app/rdml_report.h"
 
 #include "app/json_text.h"
+#include "app/utf8_text.h"
 #include "import/rdml_selection.h"
 
 #include <algorithm>
@@ -15,18 +16,29 @@ using namespace quelt::importing::rdml;
 
 using Row = std::vector<std::string>;
 
-// Columns left-aligned, two spaces apart, the first row the header.
-void printAligned(const std::vector<Row>& rows, std::ostream& out) {
+// Characters of a printable() text, which is valid UTF-8: its columns on a terminal.
+std::size_t columnsOf(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Columns left-aligned, two spaces apart, the first row the header. Every cell is shown as
+// printable() shows text from outside.
+void printAligned(std::vector<Row> rows, std::ostream& out) {
   std::vector<std::size_t> widths;
-  for (const Row& row : rows)
+  for (Row& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
     for (std::size_t i = 0; i < row.size(); ++i) {
-      widths.resize(std::max(widths.size(), row.size()));
-      widths[i] = std::max(widths[i], row[i].size());
+      row[i] = printable(row[i]);
+      widths[i] = std::max(widths[i], columnsOf(row[i]));
     }
+  }
   for (const Row& row : rows) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i)
-      line += row[i] + (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ') : "");
+      line +=
+          row[i] + (i + 1 < row.size() ? std::string(widths[i] - columnsOf(row[i]) + 2, ' ') : "");
     out << line << '\n';
   }
 }
@@ -104,13 +116,14 @@ void printReactionsJson(const Document& document, std::ostream& out) {
 }
 
 void printReactionsTable(const Document& document, std::ostream& out) {
-  out << "RDML " << (document.version.empty() ? "(no version)" : document.version)
+  out << "RDML " << (document.version.empty() ? "(no version)" : printable(document.version))
       << "; samples: " << document.samples.size() << ", targets: " << document.targets.size()
       << '\n';
   for (const Experiment& experiment : document.experiments)
     for (const importing::rdml::Run& run : experiment.runs) {
-      out << "\nexperiment '" << experiment.id << "', run '" << run.id << "' (--run "
-          << runName(document, experiment, run) << "): " << run.reactions.size() << " reactions\n";
+      out << "\nexperiment '" << printable(experiment.id) << "', run '" << printable(run.id)
+          << "' (--run " << printable(runName(document, experiment, run))
+          << "): " << run.reactions.size() << " reactions\n";
       std::vector<Row> rows{{"reaction", "well", "sample", "type", "quantity", "targets"}};
       for (const Reaction& reaction : run.reactions) {
         const std::string first = reaction.data.empty() ? "" : reaction.data.front().target;
@@ -145,7 +158,8 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
                     shown(when(run.foundA && run.foundB, run.ratio), 3),
                     shown(when(run.foundRatio, run.concentration), 3, 'g')});
     for (const auto& m : run.messages)
-      err << "reaction " << r.reaction << ": " << m.title << ": " << m.text << '\n';
+      err << "reaction " << printable(r.reaction) << ": " << m.title << ": " << printable(m.text)
+          << '\n';
   }
   printAligned(rows, out);
   out << "TTP in minutes (cycles with a time scale of 60000); '-' where the search found "

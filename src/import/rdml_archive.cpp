@@ -1,6 +1,6 @@
 #include "import/rdml_archive.h"
 
-#include "import/run_file_reader.h"
+#include "files/reading.h"
 
 #include <zip.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quelt::importing::rdml {
 
@@ -122,16 +123,13 @@ std::variant<std::string, Problem> unpack(zip_t* archive, zip_uint64_t index,
 } // namespace
 
 std::variant<std::string, Problem> readFileBytes(const std::string& path, std::size_t maxBytes) {
-  FileChunks file;
-  if (path.empty() || !file.open(path)) return Problem{"The RDML file could not be opened"};
-  std::string bytes;
-  std::array<char, 1 << 16> chunk;
-  while (const std::size_t got = file.read(chunk)) {
-    if (bytes.size() + got > maxBytes)
-      return Problem{"The RDML file is larger than " + size(maxBytes) + "; it is not read"};
-    bytes.append(chunk.data(), got);
-  }
-  return bytes;
+  if (std::optional<std::string> bytes = files::readWholeFile(path, maxBytes))
+    return std::move(*bytes);
+  // Why not: a file too large (also one that grew past the limit while it was read) has a
+  // message of its own.
+  if (files::openForReading(path, maxBytes).refusal == files::ReadRefusal::TooLarge)
+    return Problem{"The RDML file is larger than " + size(maxBytes) + "; it is not read"};
+  return Problem{"The RDML file could not be opened"};
 }
 
 std::variant<std::string, Problem> documentText(std::string bytes, std::size_t maxBytes) {

@@ -190,6 +190,20 @@ TEST_F(CommandLineRdml, ADuplexPlateGivesRatiosAndAModelFromItsStandards) {
   EXPECT_NEAR(jsonDouble(lines(unknown.out).at(0), "concentration"), 300, 30);
 }
 
+// Names from the file reach the terminal harmlessly and the JSON as valid text.
+TEST_F(CommandLineRdml, ControlCharactersInTheFileNeverReachTheTerminal) {
+  writeFile(dir / "odd.xml", "<rdml version='1.1'><experiment id='E'><run id='R&#x1b;[2J'>"
+                             "<react id='1'><sample id='S&#x1b;[31m'/></react></run>"
+                             "</experiment></rdml>");
+  const ProgramRun table = runQuelt({"rdml", (dir / "odd.xml").string()}, dir.path());
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(table.out.find("run 'R\\x1b[2J'"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("S\\x1b[31m"), std::string::npos) << table.out;
+  const ProgramRun json = runQuelt({"rdml", "--json", (dir / "odd.xml").string()}, dir.path());
+  EXPECT_EQ(jsonField(json.out, "sample"), "\"S\\u001b[31m\"") << json.out;
+}
+
 TEST_F(CommandLineRdml, ListedReactionsRunInTheirOrderAndOneThatCannotLoadExitsOne) {
   writeFile(dir / "plate.xml", duplexPlate());
   const ProgramRun run =
