@@ -1,6 +1,7 @@
 #include "import/calibration_sequence.h"
 
 #include "data/data_store.h"
+#include "files/reading.h"
 #include "import/run_loader.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
@@ -12,7 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
 
 namespace quelt::importing {
@@ -120,15 +122,18 @@ int AutoCal(int, int, int event, void*, int, int) {
   if (!chosen) return 0;
 
   const fs::path sequence = absoluteOrAsGiven(*chosen);
-  // Only a regular file is read: a folder, a pipe or a device counts as a file that cannot be
-  // opened, so that nothing waits on a pipe or reads an endless device.
+  // Only a regular file of a sequence's size is read: a folder, a pipe, a device or a file far
+  // larger than any sequence counts as a file that cannot be opened, so that nothing waits on a
+  // pipe or reads an endless device, and a huge file is refused before it is read.
   std::error_code error;
-  std::ifstream in;
-  if (fs::is_regular_file(sequence, error)) in.open(sequence, std::ios::binary);
-  if (!in.is_open()) {
+  std::optional<std::string> text;
+  if (fs::is_regular_file(sequence, error))
+    text = files::readWholeFile(sequence, kMaxSequenceFileBytes);
+  if (!text) {
     ui::messagePopup("Error", "File error");
     return -1;
   }
+  std::istringstream in(std::move(*text));
 
   ui::displayPanel(ui::waitpanel);
   ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
@@ -136,7 +141,6 @@ int AutoCal(int, int, int event, void*, int, int) {
   clearCalibrationTable();
 
   runSequence(in, sequence.parent_path());
-  in.close();
 
   ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
   ui::callControlCallback(MP::Model, MP::Model, ui::Event::Commit);

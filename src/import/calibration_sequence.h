@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct SequenceEntry {
 
 // Longest line read from a sequence file; the rest of a longer line is cut.
 inline constexpr std::size_t kSequenceLineLength = 255;
+// A sequence names six runs in a few hundred bytes: a larger file than this is not read.
+inline constexpr std::uint64_t kMaxSequenceFileBytes = std::uint64_t{16} << 20;
 
 // The entry of a line: a finite number, a comma right after it, then one word (up to the next
 // blank). Nothing when either is missing.

@@ -109,7 +109,8 @@ bool resampleAll(const MeasuredRun& run, int n) {
   for (int k = 0; k < kSeries; ++k) {
     if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
     if (!resampleSharedTimes(run, k, n, done, storage)) {
-      // Finite values so large that the spline overflows: no infinity may enter the data.
+      // Values so large that the spline, or a later stage, would overflow: no infinity may
+      // enter the data.
       ui::messagePopup("Error", "Data values are too large to interpolate");
       return false;
     }

@@ -41,9 +41,9 @@ bool resampleBatch(std::span<const double> x, std::span<const std::span<const do
     y2Read[s] = y2[s];
   }
   numeric::naturalSplineSecondDerivatives(x, y, std::span(y2).first(y.size()), storage.first(m));
-  const bool finite = numeric::evaluateOnGrid(x, y, std::span(y2Read).first(y.size()), q,
-                                              static_cast<std::size_t>(range.a),
-                                              static_cast<std::size_t>(range.b) + 1, out);
+  const bool finite = numeric::evaluateOnGrid(
+      x, y, std::span(y2Read).first(y.size()), q, static_cast<std::size_t>(range.a),
+      static_cast<std::size_t>(range.b) + 1, out, kLargestDataValue);
   for (const std::span<double> series : out)
     hold(series, range);
   return finite;

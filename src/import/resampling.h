@@ -18,6 +18,12 @@ struct HoldRange {
 };
 HoldRange holdRange(double firstStep, double lastStep, int n);
 
+// The largest magnitude a resampled value may have. No reader gives values anywhere near it, and
+// below it no stage can overflow whatever the settings: filtering (at most a few times the
+// input), averaging up to 32,000 samples, differentiating at a 1 ms step (a factor of 60,000 per
+// minute) leave a margin of more than 10^40 to the largest double.
+inline constexpr double kLargestDataValue = 1e250;
+
 // Working storage resampleSeries needs for series of m points: the shared elimination factors
 // and the second derivatives of one batch of series.
 constexpr std::size_t resamplingStorage(std::size_t m) {
@@ -29,7 +35,8 @@ constexpr std::size_t resamplingStorage(std::size_t m) {
 // value held before and after it. The spline of every series is solved and evaluated in one
 // pass over the knots and one over the grid; each series comes out as if resampled alone. n is
 // the shortest out[s]; storage holds at least resamplingStorage(x.size()) doubles. Returns false
-// when a resampled value is not finite (values too large for the arithmetic).
+// when a resampled value is not finite (values too large for the arithmetic) or larger in
+// magnitude than kLargestDataValue.
 bool resampleSeries(std::span<const double> x, std::span<const std::span<const double>> y, double q,
                     std::span<const std::span<double>> out, std::span<double> storage);
 

@@ -1,5 +1,7 @@
 #include "import/run_file_reader.h"
 
+#include "files/reading.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -12,8 +14,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quelt::importing {
@@ -557,33 +557,31 @@ FileChunks::~FileChunks() {
 
 bool FileChunks::open(const std::string& path) {
   close();
-  // Not waiting for a writer is what keeps a pipe from blocking the open; whatever opened is
-  // then read only when it is a regular file.
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor_ < 0) return false;
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close();
-    return false;
-  }
+  files::OpenedFile file = files::openForReading(path, kMaxRunFileBytes);
+  if (!file.ok()) return false;
+  descriptor_ = std::move(file.descriptor);
+  unread_ = kMaxRunFileBytes;
   ended_ = false;
   return true;
 }
 
 void FileChunks::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
+  descriptor_.reset();
   ended_ = true;
 }
 
 std::size_t FileChunks::read(std::span<char> buffer) {
-  if (ended_ || buffer.empty()) return 0;
+  if (ended_ || buffer.empty() || unread_ == 0) return 0;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), unread_));
   for (;;) {
-    const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
-    if (got > 0) return static_cast<std::size_t>(got);
+    const ssize_t got = ::read(descriptor_.get(), buffer.data(), wanted);
     if (got < 0 && errno == EINTR) continue;
-    ended_ = true;
-    return 0;
+    if (got <= 0) {
+      ended_ = true;
+      return 0;
+    }
+    unread_ -= static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
   }
 }
 

@@ -4,9 +4,11 @@
 // Nothing here touches the panels, so the reader can be driven on its own (tests, fuzzing).
 
 #include "data/data_store.h"
+#include "files/descriptor.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <span>
 #include <string>
@@ -16,6 +18,9 @@ namespace quelt::importing {
 
 inline constexpr int kMaxFields = 12;              // only the first 12 numbers of a line count
 inline constexpr std::size_t kMaxLineLength = 255; // only the first 255 characters of a line
+// A run of 32,000 lines is a few megabytes: a file larger than this is no run file and is not
+// opened (a sparse file of many gigabytes would otherwise be read to its end).
+inline constexpr std::uint64_t kMaxRunFileBytes = std::uint64_t{256} << 20;
 
 // Reads one field: a finite decimal number (optional sign, digits with an optional decimal point,
 // optional exponent) with spaces or tabs around it. Anything else ("12abc", "0x10", "nan", "inf",
@@ -50,9 +55,10 @@ private:
   std::istream* in_ = nullptr;
 };
 
-// A regular file opened for reading by chunks; closed when it goes. Nothing else opens: a
-// folder, a device or a pipe counts as a file that cannot be opened, and opening never waits
-// on a pipe.
+// A regular file of at most kMaxRunFileBytes opened for reading by chunks; closed when it goes.
+// Nothing else opens: a folder, a device, a pipe or a larger file counts as a file that cannot be
+// opened, and opening never waits on a pipe. A file that grows while it is read is read up to
+// the limit.
 class FileChunks final : public ChunkSource {
 public:
   FileChunks() = default;
@@ -65,8 +71,9 @@ public:
   std::size_t read(std::span<char> buffer) override;
 
 private:
-  int descriptor_ = -1;
-  bool ended_ = false; // the end or a read error was met: nothing more is read
+  files::Descriptor descriptor_;
+  std::uint64_t unread_ = 0; // bytes the limit still allows
+  bool ended_ = false;       // the end or a read error was met: nothing more is read
 };
 
 // Splits a byte source into lines. A line ends at a line feed; a carriage return just before it

@@ -23,6 +23,7 @@ std::size_t sharedKnots(std::size_t m, std::span<const A> a, std::span<const B> 
 // Two values side by side in one SSE2 register: two divisions then take one divider slot.
 // Lane by lane the arithmetic is the scalar arithmetic, so the results do not change.
 using Pair = double __attribute__((vector_size(16)));
+using Mask = decltype(Pair{} < Pair{}); // a comparison's lanes: all ones or all zeros
 
 Pair pairOf(const double* v, std::size_t k0, std::size_t k1) {
   return Pair{v[k0], v[k1]};
@@ -131,7 +132,8 @@ constexpr std::size_t kBlock = 256;
 template <std::size_t S>
 bool evaluateBlocks(std::span<const double> x, std::span<const std::span<const double>> ys,
                     std::span<const std::span<const double>> y2s, double stepsPerUnit,
-                    std::size_t first, std::size_t end, std::span<const std::span<double>> outs) {
+                    std::size_t first, std::size_t end, std::span<const std::span<double>> outs,
+                    double largest) {
   std::array<const double*, S> y, y2;
   std::array<double*, S> out;
   for (std::size_t s = 0; s < S; ++s) {
@@ -141,8 +143,11 @@ bool evaluateBlocks(std::span<const double> x, std::span<const std::span<const d
   }
   std::array<double, kBlock> abscissa;
   std::array<std::size_t, kBlock> interval;
-  // v - v is 0 for a finite v and NaN otherwise; NaN stays in the sum.
-  Pair notFinite{0.0, 0.0};
+  // Both comparisons fail for NaN, and an infinity fails one: the lanes stay all ones only while
+  // every value is finite and within ±largest.
+  const Pair above{largest, largest};
+  const Pair below = -above;
+  Mask within = Pair{} == Pair{};
   std::size_t k = 0;
   for (std::size_t start = first; start < end; start += kBlock) {
     const std::size_t count = std::min(kBlock, end - start);
@@ -171,11 +176,11 @@ bool evaluateBlocks(std::span<const double> x, std::span<const std::span<const d
             (cubicA * pairOf(y2[s], k0, k1) + cubicB * pairOf(y2[s], k0 + 1, k1 + 1)) * hh / 6.0;
         out[s][start + j] = value[0];
         out[s][start + j1] = value[1];
-        notFinite += value - value;
+        within &= (value <= above) & (value >= below);
       }
     }
   }
-  return notFinite[0] == 0.0 && notFinite[1] == 0.0;
+  return within[0] != 0 && within[1] != 0;
 }
 
 } // namespace
@@ -251,7 +256,8 @@ double SequentialSpline::operator()(double at) {
 
 bool evaluateOnGrid(std::span<const double> x, std::span<const std::span<const double>> y,
                     std::span<const std::span<const double>> y2, double stepsPerUnit,
-                    std::size_t first, std::size_t end, std::span<const std::span<double>> out) {
+                    std::size_t first, std::size_t end, std::span<const std::span<double>> out,
+                    double largest) {
   const std::size_t count = std::min({y.size(), y2.size(), out.size()});
   const std::size_t m = sharedKnots(x.size(), y.first(count), y2.first(count));
   for (const auto& o : out.first(count))
@@ -264,7 +270,7 @@ bool evaluateOnGrid(std::span<const double> x, std::span<const std::span<const d
                 out[s].begin() + static_cast<std::ptrdiff_t>(end),
                 m == 0 ? std::numeric_limits<double>::quiet_NaN() : y[s][0]);
     return m == 1 && std::all_of(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count),
-                                 [](const auto& s) { return std::isfinite(s[0]); });
+                                 [largest](const auto& s) { return std::abs(s[0]) <= largest; });
   }
   x = x.first(m);
   bool finite = true;
@@ -275,16 +281,16 @@ bool evaluateOnGrid(std::span<const double> x, std::span<const std::span<const d
     const auto outs = out.subspan(s, n);
     switch (n) {
     case 1:
-      finite = evaluateBlocks<1>(x, ys, y2s, stepsPerUnit, first, end, outs) && finite;
+      finite = evaluateBlocks<1>(x, ys, y2s, stepsPerUnit, first, end, outs, largest) && finite;
       break;
     case 2:
-      finite = evaluateBlocks<2>(x, ys, y2s, stepsPerUnit, first, end, outs) && finite;
+      finite = evaluateBlocks<2>(x, ys, y2s, stepsPerUnit, first, end, outs, largest) && finite;
       break;
     case 3:
-      finite = evaluateBlocks<3>(x, ys, y2s, stepsPerUnit, first, end, outs) && finite;
+      finite = evaluateBlocks<3>(x, ys, y2s, stepsPerUnit, first, end, outs, largest) && finite;
       break;
     default:
-      finite = evaluateBlocks<4>(x, ys, y2s, stepsPerUnit, first, end, outs) && finite;
+      finite = evaluateBlocks<4>(x, ys, y2s, stepsPerUnit, first, end, outs, largest) && finite;
       break;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 
 namespace quelt::numeric {
@@ -46,10 +47,12 @@ private:
 // Several splines over the same knots on the grid whose sample i lies at i / stepsPerUnit:
 // out[s][i] for i in [first, end). The interval and the weights of a sample are found once for
 // all series; each value equals bit for bit what SequentialSpline gives walking the same
-// samples. Returns false when a value is not finite. Knots: as many as the shortest of x and
-// every y[s] and y2[s] holds; end is cut to the shortest out[s].
+// samples. Returns false when a value is not finite or larger in magnitude than `largest`.
+// Knots: as many as the shortest of x and every y[s] and y2[s] holds; end is cut to the
+// shortest out[s].
 bool evaluateOnGrid(std::span<const double> x, std::span<const std::span<const double>> y,
                     std::span<const std::span<const double>> y2, double stepsPerUnit,
-                    std::size_t first, std::size_t end, std::span<const std::span<double>> out);
+                    std::size_t first, std::size_t end, std::span<const std::span<double>> out,
+                    double largest = std::numeric_limits<double>::max());
 
 } // namespace quelt::numeric

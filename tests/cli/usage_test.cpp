@@ -43,6 +43,25 @@ TEST(CommandLineUsage, WithoutArgumentsItStartsTheWindowProgramBesideIt) {
 #endif
 }
 
+#ifdef QUELT_WINDOW_NAME
+// Without a display the window program says so in one line, before the toolkit would abort.
+TEST(CommandLineUsage, WithoutADisplayTheWindowProgramSaysSoAndExitsTwo) {
+  TempDir dir;
+  const std::filesystem::path program(QUELT_EXECUTABLE);
+  for (const std::filesystem::path& started :
+       {program, program.parent_path() / QUELT_WINDOW_NAME}) {
+    SCOPED_TRACE(started);
+    const ChildRun run = runChild(
+        "/usr/bin/env", std::chrono::seconds(60),
+        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", started}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "quelt-analysis: no display was found, so the window cannot open; 'quelt-analysis "
+              "analyze' (and every other command) works without one\n");
+  }
+}
+#endif
+
 TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
   TempDir dir;
   writeFile(dir / "bad.ini", "[Setting source]\r\nProduct ID = \"SOMETHING_ELSE\"\r\n");

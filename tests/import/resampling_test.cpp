@@ -17,7 +17,8 @@ namespace quelt::importing {
 namespace {
 
 // One series resampled on its own, the way the loader did it before series shared their knots:
-// spline through the points, evaluated at the in-span samples, held outside them.
+// spline through the points, evaluated at the in-span samples, held outside them. False when a
+// value is not finite or beyond the largest value the loader takes.
 bool resampleAlone(const std::vector<double>& x, const std::vector<double>& y, double q,
                    std::vector<double>& out) {
   std::vector<double> y2(x.size());
@@ -28,7 +29,7 @@ bool resampleAlone(const std::vector<double>& x, const std::vector<double>& y, d
   bool finite = true;
   for (int i = hold.a; i <= hold.b; ++i) {
     const double value = spline(static_cast<double>(i) / q);
-    finite = finite && std::isfinite(value);
+    finite = finite && std::abs(value) <= kLargestDataValue;
     out[static_cast<std::size_t>(i)] = value;
   }
   std::fill(out.begin(), out.begin() + hold.a, out[static_cast<std::size_t>(hold.a)]);
@@ -80,7 +81,8 @@ TEST(Resampling, SeriesTogetherEqualEachResampledAloneBitForBit) {
       {"grid ends inside the span", group(300, 0.0, 1.0), 0.7, 100},
       {"coarse grid", group(500, 2.0, 1.0), 0.13, 90},
       {"three points", group(3, 1.0, 1.0), 4.0, 20},
-      {"large values", group(150, 0.5, 1e300), 1.0, 160},
+      {"large values", group(150, 0.5, 1e240), 1.0, 160},
+      {"beyond the largest value", group(150, 0.5, 1e300), 1.0, 160},
       {"too large values", group(150, 0.5, 1.7e306), 1.0, 160},
   };
   for (const Case& c : cases) {
@@ -100,7 +102,8 @@ TEST(Resampling, SeriesTogetherEqualEachResampledAloneBitForBit) {
       }
       EXPECT_EQ(finite, expectedFinite);
       // Only the sixth series carries the scale.
-      EXPECT_EQ(finite, c.name != "too large values" || count < 6);
+      const bool refused = c.name == "beyond the largest value" || c.name == "too large values";
+      EXPECT_EQ(finite, !refused || count < 6);
     }
   }
 }

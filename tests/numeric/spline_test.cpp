@@ -238,12 +238,14 @@ TEST(SharedKnotSpline, GridValuesEqualTheSequentialWalkBitForBit) {
         std::vector<std::span<double>> outs(out.begin(), out.end());
         const bool finite = evaluateOnGrid(f.x, ys, y2s, q, first, end, outs);
         bool expectedFinite = true;
+        double largest = 0; // of the values on the grid
         for (std::size_t s = 0; s < f.y.size(); ++s) {
           std::size_t interval = 0;
           for (std::size_t i = first; i < end; ++i) {
             const double expected = reference::sequentialValue(f.x, f.y[s], y2[s], interval,
                                                                static_cast<double>(i) / q);
             expectedFinite = expectedFinite && std::isfinite(expected);
+            largest = std::max(largest, std::abs(expected));
             ASSERT_TRUE(sameBits(out[s][i], expected)) << "series " << s << " sample " << i;
           }
           for (const std::size_t untouched : {first - 1, end, end + 1}) {
@@ -254,6 +256,12 @@ TEST(SharedKnotSpline, GridValuesEqualTheSequentialWalkBitForBit) {
         }
         EXPECT_EQ(finite, expectedFinite);
         sawNonFinite = sawNonFinite || !finite;
+        // A bound on the magnitude: the largest value passes it, anything below it does not.
+        if (finite) {
+          EXPECT_TRUE(evaluateOnGrid(f.x, ys, y2s, q, first, end, outs, largest));
+          EXPECT_FALSE(
+              evaluateOnGrid(f.x, ys, y2s, q, first, end, outs, std::nextafter(largest, 0.0)));
+        }
       }
     }
   }

@@ -59,6 +59,12 @@ protected:
       junkBetween += goodRunLines(3, 3 * block) + std::string(200000, 'x') + ",1,2,3\n";
     writeFile(*this / "long_lines_between.csv", junkBetween);
     writeFile(*this / "forty_thousand_rows.csv", goodRunLines(40000));
+    // Finite, read and interpolated, but a later stage would overflow: the filter turned a
+    // channel of 1.7e308 into NaN, averaging values near 8e307 gave infinity.
+    writeFile(*this / "largest_double.csv", runWithChannelA("1.7e308"));
+    writeFile(*this / "near_overflow.csv", runWithChannelA("8e307"));
+    writeFile(*this / "just_beyond_the_limit.csv", runWithChannelA("-1.001e250"));
+    writeFile(*this / "within_the_limit.csv", runWithChannelA("-9.99e249"));
     fs::create_directory(*this / "a_folder.csv");
     ASSERT_EQ(::mkfifo((*this / "a_pipe.csv").c_str(), 0600), 0);
   }
@@ -80,7 +86,19 @@ protected:
       {"a_pipe.csv", -1, {kFileError}},
       {"long_lines_between.csv", 0, {}},
       {"forty_thousand_rows.csv", 0, {kTooManyRows, kTooMuchGrid}},
+      {"largest_double.csv", -1, {kTooLarge}},
+      {"near_overflow.csv", -1, {kTooLarge}},
+      {"just_beyond_the_limit.csv", -1, {kTooLarge}},
+      {"within_the_limit.csv", 0, {}},
   };
+
+  // The good run's lines with channel A held at one value.
+  static std::string runWithChannelA(const std::string& value) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+      text += std::to_string(i * 20) + "," + value + "," + std::to_string(9000 + i) + ",45\n";
+    return text;
+  }
 };
 
 bool startsWith(const Messages& shown, const Messages& expected) {
