@@ -7,6 +7,7 @@
 // A run is loaded with automatic analysis on unless --manual is given.
 
 #include "app/startup.h"
+#include "files/atomic_file.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
@@ -15,9 +16,11 @@
 #include "ui/toolkit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPixmap>
 #include <QStyleFactory>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -67,6 +70,20 @@ void reportMessages(const ui::ScriptedDialogs& dialogs) {
     std::cerr << message.title << ": " << message.text << '\n';
 }
 
+// The picture as a PNG file, written whole or not at all: the image is streamed straight into
+// the temporary file. The reason of a failure, or an empty text.
+std::string writePng(const QPixmap& picture, const std::string& path) {
+  files::AtomicFile file{std::filesystem::path(path)};
+  QFile out;
+  if (file.ok() &&
+      !(out.open(file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+        picture.save(&out, "PNG") && out.flush()))
+    file.discard();
+  out.close();
+  file.commit();
+  return file.error();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,8 +124,8 @@ int main(int argc, char** argv) {
     reportMessages(*dialogs);
     window.sync();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromStdString(options->output), "PNG")) {
-      std::cerr << "quelt_screenshot: cannot write " << options->output << '\n';
+    if (const std::string failure = writePng(window.grab(), options->output); !failure.empty()) {
+      std::cerr << "quelt_screenshot: cannot write " << options->output << ": " << failure << '\n';
       status = 1;
     }
   }
