@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -241,14 +243,37 @@ TEST_F(ExportTest, ReadOnlyFolderGivesOneMessagePerBlockWithData) {
   EXPECT_TRUE(namesIn(folder_).empty());
 }
 
-TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReported) {
+TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
   test::TinyFileSystem disk(folder_ / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  test::writeFile(disk.path() / "QUELT.csv", "an earlier export");
   fill(data::QUELTdata, 1.0);
   fill(data::filteredData, 2.0);
   exportTo(disk.path());
-  // Each file is created, but its data lines do not fit.
+  // Each file's data do not fit: the files of an earlier export stay, no half file is left.
   EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>(2, {"Error", kNotWritten})));
+  EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"QUELT.csv"});
+  EXPECT_EQ(test::readFile(disk.path() / "QUELT.csv"), "an earlier export");
+}
+
+// What stands at a file's name in the chosen folder: a pipe is refused without waiting for a
+// reader, a link is replaced and what it pointed to stays as it was.
+TEST_F(ExportTest, PipesAreRefusedAndLinksReplacedNeverFollowed) {
+  fill(data::QUELTdata, 1.0);
+  fill(data::filteredData, 2.0);
+  fill(data::croppedData, 3.0);
+  const fs::path chosen = folder_ / "chosen";
+  fs::create_directory(chosen);
+  test::writeFile(folder_ / "elsewhere.csv", "not an export");
+  fs::create_symlink(folder_ / "elsewhere.csv", chosen / "QUELT.csv");
+  ASSERT_EQ(::mkfifo((chosen / "Filtered.csv").c_str(), 0666), 0);
+  exportTo(chosen);
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{{"Error", kNotWritten}}));
+  EXPECT_EQ(test::readFile(folder_ / "elsewhere.csv"), "not an export");
+  EXPECT_FALSE(fs::is_symlink(chosen / "QUELT.csv"));
+  EXPECT_EQ(linesOf(test::readFile(chosen / "QUELT.csv")).size(), 2u + data::kCapacity);
+  EXPECT_TRUE(fs::is_fifo(chosen / "Filtered.csv"));
+  EXPECT_EQ(namesIn(chosen), (std::set<std::string>{"QUELT.csv", "Filtered.csv", "Cropped.csv"}));
 }
 
 TEST_F(ExportTest, ExportDataLeavesABlockWithoutDataAlone) {
