@@ -9,11 +9,13 @@
 #include "data/data_store.h"
 #include "import/column_format.h"
 #include "quant/calibration_model.h"
+#include "quant/search_inputs.h"
 #include "ui/colors.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -96,6 +98,25 @@ std::optional<int> BatchSession::loadSettings(const std::string& path) {
   return std::nullopt;
 }
 
+namespace {
+
+// The calls as the run's search made them, from the same inputs.
+std::array<ChannelCall, 2> callsOfRun() {
+  std::array<ChannelCall, 2> calls;
+  if (data::decimData.valid == 0) return calls;
+  const auto outcomes = quant::currentOutcomes();
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    calls[c].call = quant::callName(outcomes[c].call);
+    if (std::isfinite(outcomes[c].snr)) calls[c].snr = outcomes[c].snr;
+    calls[c].threshold = outcomes[c].threshold;
+    for (quant::Flag flag : outcomes[c].flags.list())
+      calls[c].flags.emplace_back(quant::flagCode(flag));
+  }
+  return calls;
+}
+
+} // namespace
+
 void readSearchResults(RunResult& r) {
   r.samples = data::QUELTdata.count;
   r.foundA = r.ok && readoutGreen(MP::TTPChanA);
@@ -104,6 +125,7 @@ void readSearchResults(RunResult& r) {
   r.ttpA = ui::getDouble(ui::mainpanel, MP::TTPChanA);
   r.ttpB = ui::getDouble(ui::mainpanel, MP::TTPChanB);
   r.ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  if (r.ok) r.calls = callsOfRun();
   quant::Estimate(ui::mainpanel, MP::Estimate, ui::Event::Commit, nullptr, 0, 0);
   r.concentration = ui::getDouble(ui::mainpanel, MP::Concentration);
 }

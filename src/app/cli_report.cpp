@@ -27,6 +27,42 @@ std::string boolean(bool value) {
   return value ? "true" : "false";
 }
 
+std::string optionalJson(const std::optional<double>& value) {
+  return value ? jsonNumber(*value) : "null";
+}
+
+std::string stringsJson(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    out += (i ? ", " : "") + jsonString(texts[i]);
+  return out + "]";
+}
+
+std::string callsJson(const std::array<ChannelCall, 2>& calls) {
+  std::string out;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    const std::string suffix = c == 0 ? "_a" : "_b";
+    out += ", \"call" + suffix + "\": " + jsonString(calls[c].call);
+    out += ", \"snr" + suffix + "\": " + optionalJson(calls[c].snr);
+    out += ", \"threshold" + suffix + "\": " + optionalJson(calls[c].threshold);
+    out += ", \"flags" + suffix + "\": " + stringsJson(calls[c].flags);
+  }
+  return out;
+}
+
+// "A: weak-rise  B: rise-unfinished, saturated", or "-" when no channel has a flag.
+std::string flagsColumn(const std::array<ChannelCall, 2>& calls) {
+  std::string out;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    if (calls[c].flags.empty()) continue;
+    out += out.empty() ? "" : "  ";
+    out += c == 0 ? "A: " : "B: ";
+    for (std::size_t i = 0; i < calls[c].flags.size(); ++i)
+      out += (i ? ", " : "") + calls[c].flags[i];
+  }
+  return out.empty() ? "-" : out;
+}
+
 std::string optionalNumber(bool present, double value) {
   return present ? jsonNumber(value) : "null";
 }
@@ -70,7 +106,7 @@ std::string runJson(const RunResult& r) {
       << ", \"ratio\": " << optionalNumber(r.foundA && r.foundB, r.ratio)
       << ", \"found_ratio\": " << boolean(r.foundRatio)
       << ", \"concentration\": " << optionalNumber(concentrationKnown, r.concentration)
-      << ", \"messages\": " << messagesJson(r.messages) << "}";
+      << callsJson(r.calls) << ", \"messages\": " << messagesJson(r.messages) << "}";
   return out.str();
 }
 
@@ -96,7 +132,7 @@ void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std
   out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << "  "
       << std::setw(6) << "loaded" << std::setw(9) << "samples" << std::setw(11) << "TTP A"
       << std::setw(11) << "TTP B" << std::setw(9) << "ratio" << std::setw(15) << "concentration"
-      << '\n';
+      << std::setw(10) << "call A" << std::setw(10) << "call B" << "  flags" << '\n';
   for (std::size_t i = 0; i < results.size(); ++i) {
     const RunResult& r = results[i];
     const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
@@ -105,7 +141,9 @@ void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std
         << readable(r.foundA, r.ttpA, Style::Fixed, 2) << std::setw(11)
         << readable(r.foundB, r.ttpB, Style::Fixed, 2) << std::setw(9)
         << readable(r.foundA && r.foundB, r.ratio, Style::Fixed, 3) << std::setw(15)
-        << readable(concentrationKnown, r.concentration, Style::Exponent, 3) << '\n';
+        << readable(concentrationKnown, r.concentration, Style::Exponent, 3) << std::setw(10)
+        << r.calls[0].call << std::setw(10) << r.calls[1].call << "  " << flagsColumn(r.calls)
+        << '\n';
     for (const auto& m : r.messages)
       err << names[i] << ": " << m.title << ": " << printable(m.text) << '\n';
   }

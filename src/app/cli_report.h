@@ -2,12 +2,22 @@
 
 #include "ui/dialogs.h"
 
+#include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace quelt::app {
+
+// The call on one channel and what it rests on.
+struct ChannelCall {
+  std::string call = "invalid";
+  std::optional<double> snr;
+  std::optional<double> threshold; // the Value the TTP was searched with
+  std::vector<std::string> flags;
+};
 
 // What one analysed run gave, as the command line reports it.
 struct RunResult {
@@ -17,6 +27,7 @@ struct RunResult {
   double ttpA = 0, ttpB = 0, ratio = 0, concentration = 0;
   bool foundA = false, foundB = false, foundRatio = false;
   bool written = true; // every file the run's export wrote is whole on disk
+  std::array<ChannelCall, 2> calls; // A, B
   std::vector<ui::ScriptedDialogs::Message> messages;
 };
 

@@ -56,6 +56,7 @@ constexpr SettingRow kContent[] = {
     {MP::PeakWidth, "Search", "Peak width", T::Double, S::Single},
     {MP::SearchType, "Search", "Search type", T::Integer, S::Single},
     {MP::ActualGain, "Search", "Use actual gain", T::Integer, S::Single},
+    {MP::AutoThreshold, "Search", "Auto threshold", T::Integer, S::Single},
     {MP::ModelGain, "Model", "Gain", T::Double, S::Single},
     {MP::ModelOffset, "Model", "Offset", T::Double, S::Single},
     {MP::CalibrationTable, "Model", "Calibration table", T::Double, S::TableCells},
@@ -85,6 +86,8 @@ SettingsDocument currentSettings() {
 void applySettings(const SettingsDocument& document) {
   ui::clearRing(ui::mainpanel, MP::ParserDefaults);
   if (const auto mode = document.getInt("Interface", "View mode")) viewMode = *mode;
+  // Files saved before the automatic threshold existed search with their typed Value.
+  ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
   for (const SettingRow& row : kContent)
     readSetting(ui::mainpanel, row.control, document, row.section, row.key, row.valueType,
                 row.shape);

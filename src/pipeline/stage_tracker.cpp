@@ -32,6 +32,14 @@ void refreshPlots() { ui::callControlCallback(MP::PlotLeft, 0, ui::Event::Commit
 
 void selectTopPlot(int item) { ui::setInt(ui::mainpanel, MP::PlotLeft, item); }
 
+// The calls and flags belong to the last search's data; any earlier stage replaces that data.
+void clearCalls() {
+  for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
+    ui::setString(ui::mainpanel, readout, "");
+    ui::setTooltip(ui::mainpanel, readout, "");
+  }
+}
+
 void followOn(int stageButton) {
   ui::callControlCallback(stageButton, stageButton, ui::Event::Commit);
 }
@@ -40,6 +48,7 @@ void followOn(int stageButton) {
 
 void TrackProgress(int stage) {
   const bool automatic = ui::getInt(ui::mainpanel, MP::AutoAnalysis) == 1;
+  if (stage >= Stage::Reset && stage < Stage::Searched) clearCalls();
   switch (stage) {
   case Stage::Reset:
     wipeAll({&QUELTdata, &filteredData, &croppedData, &decimData, &diffData, &normData,

@@ -1,17 +1,19 @@
 #include "quant/search.h"
 
 #include "data/data_store.h"
-#include "pipeline/normalisation.h"
 #include "pipeline/stage_tracker.h"
-#include "quant/search_methods.h"
+#include "quant/channel_outcome.h"
+#include "quant/search_inputs.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/number_format.h"
 #include "ui/toolkit.h"
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace quelt::quant {
 
@@ -19,38 +21,20 @@ namespace {
 
 namespace MP = ui::MainPanel;
 
-// Channel A then B: the cursor of the processed graph, the readout, the NormTable row holding the
-// channel's baseline and the name of its tangent line.
+// Channel A then B: the cursor of the processed graph, its readouts and the name of its
+// tangent line.
 struct ChannelSlot {
   int channel;
   int cursor;
   int readout;
-  int normRow;
+  int call;
+  int flags;
   const char* lineName;
 };
 constexpr std::array<ChannelSlot, 2> kSearchedChannels{{
-    {data::Channel::A, 1, MP::TTPChanA, 1, "Linear A"},
-    {data::Channel::B, 2, MP::TTPChanB, 3, "Linear B"},
+    {data::Channel::A, 1, MP::TTPChanA, MP::CallChanA, MP::FlagsChanA, "Linear A"},
+    {data::Channel::B, 2, MP::TTPChanB, MP::CallChanB, MP::FlagsChanB, "Linear B"},
 }};
-
-// Processed blocks share the decimated sample spacing: intTime, or the decimation resolution.
-double sampleSpacing() {
-  if (ui::getInt(ui::mainpanel, MP::DecimationType) != 0)
-    return ui::getDouble(ui::mainpanel, MP::DecimationRes);
-  return data::intTime;
-}
-
-SearchSettings readSettings() {
-  SearchSettings s;
-  s.method = ui::getInt(ui::mainpanel, MP::SearchType);
-  s.normTime = ui::getDouble(ui::mainpanel, MP::NormTime);
-  s.posTime = ui::getDouble(ui::mainpanel, MP::PosTime);
-  s.actualGain = ui::getInt(ui::mainpanel, MP::ActualGain) != 0;
-  s.value = ui::getDouble(ui::mainpanel, MP::SearchVal);
-  s.width = peakFitWidth(ui::getDouble(ui::mainpanel, MP::PeakWidth), sampleSpacing(),
-                         data::diffData.count);
-  return s;
-}
 
 bool finite(const TangentLine& l) {
   return std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) && std::isfinite(l.y2);
@@ -63,13 +47,8 @@ void drawTangent(const TangentLine& line, const char* name) {
   if (handle != 0) ui::setPlotLegend(ui::mainpanel, MP::ProcessedDataGraph, handle, name);
 }
 
-// Runs the method on one channel and puts its cursor on what it found. True when found.
-bool searchChannel(const ChannelSlot& slot, const SearchSettings& settings) {
-  const ProcessedBlocks blocks{data::decimData, data::diffData, data::normData, data::compData};
-  const double baseline =
-      ui::cellValue(ui::mainpanel, MP::NormTable, pipeline::NormColumn::Value, slot.normRow);
-  const ChannelResult result = findTtp(blocks, slot.channel, settings, baseline);
-
+// Puts the channel's cursor on what the search found. True when found.
+bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
   if (result.tangent) drawTangent(*result.tangent, slot.lineName);
   if (!result.index || result.block == nullptr) return false;
   // The cursor sits on the plot the redraw made of this channel of this block; a plot that is
@@ -77,6 +56,29 @@ bool searchChannel(const ChannelSlot& slot, const SearchSettings& settings) {
   return ui::setGraphCursorIndex(ui::mainpanel, MP::ProcessedDataGraph, slot.cursor,
                                  result.block->plotHandles[static_cast<std::size_t>(slot.channel)],
                                  *result.index);
+}
+
+// "positive, SNR 352": the call and how far the rise stands out of the baseline noise.
+std::string callText(const ChannelOutcome& outcome) {
+  std::string text(callName(outcome.call));
+  if (std::isfinite(outcome.snr))
+    text += ", SNR " + ui::formatNumber(outcome.snr, {ui::NumberFormat::Style::Fixed, 1});
+  return text;
+}
+
+void showEvidence(const ChannelSlot& slot, const ChannelOutcome& outcome) {
+  ui::setString(ui::mainpanel, slot.call, callText(outcome));
+  ui::setString(ui::mainpanel, slot.flags, flagCodes(outcome.flags));
+  ui::setTooltip(ui::mainpanel, slot.flags, flagExplanations(outcome.flags));
+}
+
+// One Value box for two channels: it shows A's automatic Value, or B's when A has none.
+void showAutomaticValue(const std::array<ChannelOutcome, 2>& outcomes) {
+  for (const ChannelOutcome& outcome : outcomes)
+    if (outcome.threshold && std::isfinite(*outcome.threshold)) {
+      ui::setDouble(ui::mainpanel, MP::SearchVal, *outcome.threshold);
+      return;
+    }
 }
 
 } // namespace
@@ -91,22 +93,30 @@ int SearchType(int, int, int event, void*, int, int) {
 
 int Search(int, int control, int event, void*, int, int) {
   if (event != ui::Event::Commit) return 0;
+  // A Value typed by hand is the Value to search with.
+  if (control == MP::SearchVal) ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
   if (data::decimData.valid == 0) {
     if (control == MP::Search) ui::messagePopup("Error", "You need analyzed data first!");
     return 0;
   }
 
-  const SearchSettings settings = readSettings();
+  const SearchSettings settings = readSearchSettings();
+  const RunFacts facts = readRunFacts();
   // The redraw shows the method's stage and removes the tangent lines of an earlier search.
   SearchType(0, MP::Search, ui::Event::Commit, nullptr, 0, 0);
 
   for (const ChannelSlot& slot : kSearchedChannels)
     ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Red);
+  std::array<ChannelOutcome, 2> outcomes;
   for (const ChannelSlot& slot : kSearchedChannels) {
-    if (data::hasData[static_cast<std::size_t>(slot.channel)] == 0) continue;
-    if (searchChannel(slot, settings))
+    ChannelOutcome& outcome = outcomes[static_cast<std::size_t>(slot.channel)];
+    outcome = findChannelOutcome(processedBlocks(), facts, slot.channel, settings);
+    showEvidence(slot, outcome);
+    if (!facts.present[static_cast<std::size_t>(slot.channel)]) continue;
+    if (placeCursor(slot, outcome.result))
       ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Green);
   }
+  if (settings.autoThreshold) showAutomaticValue(outcomes);
 
   ui::callControlCallback(MP::ProcessedDataGraph, MP::Search, ui::Event::Commit);
   pipeline::TrackProgress(pipeline::Stage::Searched);

@@ -44,18 +44,46 @@ std::optional<WindowPeak> firstPeakInWindow(const ChannelBlock& diff, int channe
 
 ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const SearchSettings& s,
                               double baseline) {
-  ChannelResult result{&b.decim, std::nullopt, std::nullopt};
   const auto found = firstPeakInWindow(b.diff, channel, s);
-  if (!found) return result;
+  if (!found) return ChannelResult{&b.decim, std::nullopt, std::nullopt, std::nullopt};
   const int i = found->index;
+  // The fitted peak height, or the differentiated sample itself.
+  const double slope = s.actualGain ? b.diff.at(channel + 1, i) : found->peak.amplitude;
+  return tangentToBaseline(b, channel, i, slope, baseline);
+}
 
+ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s) {
+  ChannelResult result{&b.diff, std::nullopt, std::nullopt, std::nullopt};
+  if (const auto found = firstPeakInWindow(b.diff, channel, s))
+    result.index = result.peak = found->index;
+  return result;
+}
+
+// First sample inside the window that reaches the level. Infinite samples never reach it.
+ChannelResult levelCrossing(const ChannelBlock& block, int channel, const SearchSettings& s) {
+  ChannelResult result{&block, std::nullopt, std::nullopt, std::nullopt};
+  for (int i = 0; i < block.count; ++i) {
+    const double v = block.at(channel + 1, i);
+    if (std::isfinite(v) && v >= s.value && insideWindow(block.at(0, i), s)) {
+      result.index = i;
+      break;
+    }
+  }
+  return result;
+}
+
+} // namespace
+
+ChannelResult tangentToBaseline(const ProcessedBlocks& b, int channel, int peak,
+                                double slopePerSecond, double baseline) {
+  ChannelResult result{&b.decim, std::nullopt, std::nullopt, peak};
   // Counts per second on the differentiated curve, counts per minute on the time axis.
-  const double slope = 60.0 * (s.actualGain ? b.diff.at(channel + 1, i) : found->peak.amplitude);
+  const double slope = 60.0 * slopePerSecond;
   // A flat or undefined tangent never meets the baseline.
   if (slope == 0.0 || !std::isfinite(slope)) return result;
 
-  const double x0 = b.decim.at(0, i);
-  const double y0 = b.decim.at(channel + 1, i);
+  const double x0 = b.decim.at(0, peak);
+  const double y0 = b.decim.at(channel + 1, peak);
   const double intercept = y0 - slope * x0;
   const double crossing = (baseline - intercept) / slope;
   if (!std::isfinite(crossing)) return result;
@@ -70,27 +98,6 @@ ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const Searc
   }
   return result;
 }
-
-ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s) {
-  ChannelResult result{&b.diff, std::nullopt, std::nullopt};
-  if (const auto found = firstPeakInWindow(b.diff, channel, s)) result.index = found->index;
-  return result;
-}
-
-// First sample inside the window that reaches the level. Infinite samples never reach it.
-ChannelResult levelCrossing(const ChannelBlock& block, int channel, const SearchSettings& s) {
-  ChannelResult result{&block, std::nullopt, std::nullopt};
-  for (int i = 0; i < block.count; ++i) {
-    const double v = block.at(channel + 1, i);
-    if (std::isfinite(v) && v >= s.value && insideWindow(block.at(0, i), s)) {
-      result.index = i;
-      break;
-    }
-  }
-  return result;
-}
-
-} // namespace
 
 int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount) {
   double w = peakWidthMinutes * 60.0 / 2.0 / spacingSeconds / 2.0;

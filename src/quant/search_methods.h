@@ -23,7 +23,8 @@ struct SearchSettings {
   double posTime = 0;
   double value = 0; // peak threshold (methods 0, 1) or level (methods 2, 3)
   bool actualGain = false;
-  int width = 3; // peak-fit width in samples
+  int width = 3;              // peak-fit width in samples
+  bool autoThreshold = false; // derive the Value from each channel's own rise
 };
 
 // The blocks a search works on.
@@ -44,10 +45,17 @@ struct ChannelResult {
   const data::ChannelBlock* block = nullptr; // the block of the found sample
   std::optional<int> index;                  // the found sample, when there is one
   std::optional<TangentLine> tangent;        // linear intercept only
+  std::optional<int> peak;                   // peak methods: the derivative peak used
 };
 
 // Peak-fit width in samples: a quarter of the peak width, at least 3 and at most count - 1.
 int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount);
+
+// The linear intercept from the derivative peak at sample `peak` with the tangent's slope in
+// counts per second: the tangent line, and the first decimated sample at or after the time it
+// meets `baseline`. A flat or undefined tangent finds nothing.
+ChannelResult tangentToBaseline(const ProcessedBlocks& blocks, int channel, int peak,
+                                double slopePerSecond, double baseline);
 
 // Runs the chosen method on one channel (0 = A, 1 = B). `baseline` is the channel's decimated
 // level at the normalisation time (linear intercept only).

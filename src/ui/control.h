@@ -59,6 +59,7 @@ struct Control {
   NumberFormat format;
   int maxLength = 255;                  // string controls
   std::vector<std::string> stateLabels; // switches: {off, on}
+  std::string tooltip;                  // what the program explains about the current value
 
   bool dimmed = false;
   int textBgColor = 0xFFFFFF;

@@ -198,6 +198,8 @@ void addSettingsControls(Panel& p) {
   p.add(numeric(MainPanel::PeakWidth, "PeakWidth", "Peak Width (min)", DT::Double, 8,
                 {0, kInf, 1}, kFixed2, "Search"));
   p.add(checkBox(MainPanel::ActualGain, "ActualGain", "Use Actual Slope", 1, "Search"));
+  // Off in a fresh start and in settings files saved before it existed.
+  p.add(checkBox(MainPanel::AutoThreshold, "AutoThreshold", "Auto", 0, "Search"));
   p.add(numeric(MainPanel::ModelGain, "ModelGain", "", DT::Double, -0.001, {-kInf, -0.001, 0.001},
                 kFixed4, "Model"));
   p.add(numeric(MainPanel::ModelOffset, "ModelOffset", "", DT::Double, 0, {-kInf, kInf, 0.001},
@@ -253,6 +255,10 @@ void addGraphsAndReadouts(Panel& p) {
   p.add(indicator(MainPanel::RawDataY, "RawDataY", "Y", kScientific3));
   p.add(indicator(MainPanel::TTPChanA, "TTPChanA", "Chan A (min)", kFixed2));
   p.add(indicator(MainPanel::TTPChanB, "TTPChanB", "Chan B (min)", kFixed2));
+  p.add(textIndicator(MainPanel::CallChanA, "CallChanA", "Call A"));
+  p.add(textIndicator(MainPanel::CallChanB, "CallChanB", "Call B"));
+  p.add(textIndicator(MainPanel::FlagsChanA, "FlagsChanA", "Flags A"));
+  p.add(textIndicator(MainPanel::FlagsChanB, "FlagsChanB", "Flags B"));
   p.add(textIndicator(MainPanel::NegFilename, "NegFilename", "Negative"));
   p.add(textIndicator(MainPanel::Filename, "Filename", "Filename"));
   p.add(textIndicator(MainPanel::CalFilename, "CalFilename", "Cal file"));

@@ -68,6 +68,11 @@ inline constexpr int DECORATION = 60;
 inline constexpr int TEXTMSG_2 = 61;
 inline constexpr int TEXTMSG_3 = 62;
 inline constexpr int TEXTMSG_4 = 63;
+inline constexpr int AutoThreshold = 64;
+inline constexpr int CallChanA = 65;
+inline constexpr int CallChanB = 66;
+inline constexpr int FlagsChanA = 67;
+inline constexpr int FlagsChanB = 68;
 } // namespace MainPanel
 
 namespace WaitPanel {

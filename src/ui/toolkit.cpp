@@ -214,6 +214,14 @@ void setTextBgColor(int p, int id, int color) {
   touch(c);
 }
 
+std::string tooltip(int p, int id) { return ctrl(p, id).tooltip; }
+
+void setTooltip(int p, int id, std::string_view text) {
+  Control& c = ctrl(p, id);
+  c.tooltip = std::string(text);
+  touch(c);
+}
+
 int buttonColor(int p, int id) { return ctrl(p, id).buttonColor; }
 
 void setButtonColor(int p, int id, int color) {

@@ -70,6 +70,9 @@ int textBgColor(int panel, int control);
 void setTextBgColor(int panel, int control, int color);
 int buttonColor(int panel, int control);
 void setButtonColor(int panel, int control, int color);
+// A tooltip the program writes along with a value; empty when the value speaks for itself.
+std::string tooltip(int panel, int control);
+void setTooltip(int panel, int control, std::string_view text);
 
 // ---- rings ----
 int ringIndex(int panel, int control); // -1 when empty

@@ -48,6 +48,7 @@ const ControlRow kControls[] = {
     {27, "SearchVal", K::Numeric, T::Double, "Value", 0, -kInf, kInf, 0.01, S::Scientific, 3, "Search"},
     {28, "PeakWidth", K::Numeric, T::Double, "Peak Width (min)", 8, 0, kInf, 1, S::Fixed, 2, "Search"},
     {29, "ActualGain", K::CheckBox, T::Int, "Use Actual Slope", 1, 0, 1, 1, S::Fixed, 2, "Search"},
+    {64, "AutoThreshold", K::CheckBox, T::Int, "Auto", 0, 0, 1, 1, S::Fixed, 2, "Search"},
     {35, "ModelGain", K::Numeric, T::Double, "", -0.001, -kInf, -0.001, 0.001, S::Fixed, 4, "Model"},
     {36, "ModelOffset", K::Numeric, T::Double, "", 0, -kInf, kInf, 0.001, S::Fixed, 4, "Model"},
     {41, "FilterComparison", K::CheckBox, T::Int, "Overlay filtered on raw", 1, 0, 1, 1, S::Fixed, 2, "PlotData"},
@@ -103,6 +104,10 @@ const OtherRow kOthers[] = {
     {61, "TEXTMSG_2", K::Text, "", ""},
     {62, "TEXTMSG_3", K::Text, "", ""},
     {63, "TEXTMSG_4", K::Text, "", ""},
+    {65, "CallChanA", K::StringIndicator, "Call A", ""},
+    {66, "CallChanB", K::StringIndicator, "Call B", ""},
+    {67, "FlagsChanA", K::StringIndicator, "Flags A", ""},
+    {68, "FlagsChanB", K::StringIndicator, "Flags B", ""},
 };
 
 class MainPanelTest : public ::testing::Test {

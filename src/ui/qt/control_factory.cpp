@@ -9,6 +9,7 @@
 #include "ui/qt/text_views.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace quelt::gui {
@@ -76,6 +77,17 @@ void ControlFactory::addRow(QFormLayout& form, int control) {
   QLabel* label = caption(control);
   label->setBuddy(field);
   form.addRow(label, field);
+}
+
+void ControlFactory::addRowWith(QFormLayout& form, int control, int beside) {
+  QWidget* field = make(control);
+  QLabel* label = caption(control);
+  label->setBuddy(field);
+  auto* pair = new QHBoxLayout;
+  pair->setContentsMargins(0, 0, 0, 0);
+  pair->addWidget(field, 1);
+  pair->addWidget(make(beside), 1);
+  form.addRow(label, pair);
 }
 
 } // namespace quelt::gui

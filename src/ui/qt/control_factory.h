@@ -24,6 +24,8 @@ public:
   QLabel* caption(int control);
   // "label  widget" as one row of a form.
   void addRow(QFormLayout& form, int control);
+  // "label  widget  other widget": a control with a companion on its right.
+  void addRowWith(QFormLayout& form, int control, int beside);
   // A widget that stands for a decorative control (frame, splitter).
   void registerStatic(int control, QWidget* widget) { registry_.addStatic(control, widget); }
 

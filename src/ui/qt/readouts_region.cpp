@@ -20,18 +20,28 @@ QWidget* heading(ControlFactory& factory, int control) {
   return label;
 }
 
-void addReadouts(ControlFactory& factory, QVBoxLayout& column, int title,
-                 std::initializer_list<int> readouts, int plotRing, int overlay) {
+QFormLayout* readoutForm(ControlFactory& factory, QVBoxLayout& column, int title) {
   column.addWidget(heading(factory, title));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  for (int readout : readouts)
-    factory.addRow(*form, readout);
   column.addLayout(form);
+  return form;
+}
+
+void addPlotChoice(ControlFactory& factory, QVBoxLayout& column, int plotRing, int overlay) {
   column.addSpacing(6);
   column.addWidget(factory.caption(plotRing));
   column.addWidget(factory.make(plotRing));
   column.addWidget(factory.make(overlay));
+}
+
+// Each TTP with the channel's call beside it and its quality flags below.
+void addTtpReadouts(ControlFactory& factory, QFormLayout& form) {
+  factory.addRowWith(form, MP::TTPChanA, MP::CallChanA);
+  factory.addRow(form, MP::FlagsChanA);
+  factory.addRowWith(form, MP::TTPChanB, MP::CallChanB);
+  factory.addRow(form, MP::FlagsChanB);
+  factory.addRow(form, MP::TTPratio);
 }
 
 } // namespace
@@ -40,11 +50,13 @@ ReadoutsRegion::ReadoutsRegion(ControlFactory& factory, QWidget* parent) : QWidg
   setObjectName(QStringLiteral("ReadoutsRegion"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  addReadouts(factory, *column, MP::TEXTMSG_2, {MP::RawDataX, MP::RawDataY}, MP::PlotLeft,
-              MP::FilterComparison);
+  QFormLayout* cursor = readoutForm(factory, *column, MP::TEXTMSG_2);
+  factory.addRow(*cursor, MP::RawDataX);
+  factory.addRow(*cursor, MP::RawDataY);
+  addPlotChoice(factory, *column, MP::PlotLeft, MP::FilterComparison);
   column->addStretch(1);
-  addReadouts(factory, *column, MP::TEXTMSG_4, {MP::TTPChanA, MP::TTPChanB, MP::TTPratio},
-              MP::PlotRight, MP::DecimComparison);
+  addTtpReadouts(factory, *readoutForm(factory, *column, MP::TEXTMSG_4));
+  addPlotChoice(factory, *column, MP::PlotRight, MP::DecimComparison);
   column->addStretch(1);
 }
 

@@ -20,8 +20,10 @@ SettingsRegion::SettingsRegion(ControlFactory& factory, QWidget* parent) : QWidg
                       MP::FilterFreq, MP::DelayCompensation, MP::StartTemp, MP::DecimationType,
                       MP::DecimationRes, MP::NormTime, MP::PosTime, MP::SubtractNeg, MP::SearchType,
                       MP::SearchVal, MP::PeakWidth, MP::ActualGain}) {
+    // The automatic threshold sits beside the Value it replaces.
+    if (control == MP::SearchVal) factory.addRowWith(*form, control, MP::AutoThreshold);
     // A check box carries its own label.
-    if (factory.panel().control(control).kind == ui::ControlKind::CheckBox)
+    else if (factory.panel().control(control).kind == ui::ControlKind::CheckBox)
       form->addRow(factory.make(control));
     else
       factory.addRow(*form, control);

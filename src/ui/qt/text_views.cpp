@@ -23,7 +23,9 @@ void StringBox::sync(const ui::Control& control) {
     setText(shown_);
     setCursorPosition(0);
   }
-  setToolTip(isReadOnly() ? shown_ : QString());
+  // A readout explains itself by its tooltip when the program gives one, else repeats its text.
+  const QString explained = toQString(control.tooltip);
+  setToolTip(isReadOnly() ? (explained.isEmpty() ? shown_ : explained) : QString());
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, toQColor(control.textBgColor));
   palette.setColor(QPalette::Text, textColorOn(control.textBgColor));

@@ -1,0 +1,75 @@
+#include "numeric/order_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quelt::numeric {
+
+namespace {
+
+// Interquartile range of a normal distribution in standard deviations.
+constexpr double kQuartileRangePerSigma = 1.3489795003921634;
+
+} // namespace
+
+PrefixQuantiles::PrefixQuantiles(std::span<const double> values)
+    : sorted_(values.begin(), values.end()), rankOf_(values.size()), tree_(values.size() + 1, 0) {
+  std::vector<int> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  // Equal values take consecutive ranks in list order, so every rank is used once.
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
+  });
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    sorted_[r] = values[static_cast<std::size_t>(order[r])];
+    rankOf_[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
+  }
+  while (highestPowerOfTwo_ * 2 <= static_cast<int>(values.size()))
+    highestPowerOfTwo_ *= 2;
+}
+
+void PrefixQuantiles::addNext() {
+  if (count_ >= static_cast<int>(rankOf_.size())) return;
+  const int n = static_cast<int>(rankOf_.size());
+  for (int i = rankOf_[static_cast<std::size_t>(count_)] + 1; i <= n; i += i & -i)
+    ++tree_[static_cast<std::size_t>(i)];
+  ++count_;
+}
+
+// The k-th smallest (from 0) of the added values: descend the tree by powers of two.
+double PrefixQuantiles::kthSmallest(int k) const {
+  const int n = static_cast<int>(rankOf_.size());
+  int position = 0;
+  int remaining = k + 1;
+  for (int step = highestPowerOfTwo_; step > 0; step /= 2) {
+    const int next = position + step;
+    if (next <= n && tree_[static_cast<std::size_t>(next)] < remaining) {
+      position = next;
+      remaining -= tree_[static_cast<std::size_t>(next)];
+    }
+  }
+  return sorted_[static_cast<std::size_t>(position)];
+}
+
+double PrefixQuantiles::quantile(double q) const {
+  const double h = (count_ - 1) * q;
+  const int below = static_cast<int>(std::floor(h));
+  const int above = std::min(below + 1, count_ - 1);
+  const double lower = kthSmallest(below);
+  return lower + (kthSmallest(above) - lower) * (h - below);
+}
+
+RobustSpread robustSpread(const PrefixQuantiles& quantiles) {
+  return {quantiles.quantile(0.5),
+          (quantiles.quantile(0.75) - quantiles.quantile(0.25)) / kQuartileRangePerSigma};
+}
+
+RobustSpread robustSpread(std::span<const double> values) {
+  PrefixQuantiles quantiles(values);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    quantiles.addNext();
+  return robustSpread(quantiles);
+}
+
+} // namespace quelt::numeric

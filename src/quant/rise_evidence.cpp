@@ -1,0 +1,219 @@
+#include "quant/rise_evidence.h"
+
+#include "numeric/order_statistics.h"
+#include "numeric/peak_detector.h"
+#include "numeric/running_minimum.h"
+#include "quant/rise_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quelt::quant {
+
+namespace {
+
+// Below twice the detection threshold the threshold lies above the middle of the rise.
+constexpr double kWeakSpreads = 2 * kThresholdSpreads;
+
+struct Sizes {
+  int n;        // samples of the block
+  int sustain;  // a rise must stay up this long: one peak fit (a quarter of the Peak Width)
+  int baseline; // the shortest baseline a threshold is built from: two peak fits
+};
+
+int sampleCount(const ChannelCurves& c) {
+  return static_cast<int>(std::min({c.time.size(), c.level.size(), c.slope.size()}));
+}
+
+double at(std::span<const double> x, int i) {
+  return x[static_cast<std::size_t>(i)];
+}
+
+// The search window's first and last samples (both ends inclusive); first is n when the run
+// ends before Norm Time.
+void findWindow(const ChannelCurves& c, const SearchSettings& s, int n, RiseEvidence& e) {
+  e.windowFirst = n;
+  e.windowLast = -1;
+  for (int i = 0; i < n; ++i) {
+    const double t = at(c.time, i);
+    if (!(t >= s.normTime)) continue;
+    if (!(t <= s.posTime)) break;
+    if (e.windowFirst == n) e.windowFirst = i;
+    e.windowLast = i;
+  }
+}
+
+bool finiteFrom(std::span<const double> x, int first, int n) {
+  return std::all_of(x.begin() + first, x.begin() + n, [](double v) { return std::isfinite(v); });
+}
+
+bool readingsTooSparse(const ChannelCurves& c, const Sizes& z, double readingInterval) {
+  if (!(readingInterval > 0) || z.n < 2) return false;
+  const double step = (at(c.time, z.n - 1) - at(c.time, 0)) / (z.n - 1);
+  return readingInterval > z.sustain * step;
+}
+
+// Whether the window can be searched at all; otherwise the evidence is an invalid call.
+bool searchable(const ChannelCurves& c, const Sizes& z, RiseEvidence& e) {
+  if (e.windowFirst >= z.n || e.windowLast < e.windowFirst) {
+    e.flags.add(Flag::TimeScaleSuspect);
+    return false;
+  }
+  if (e.windowLast - e.windowFirst < 2 * z.baseline ||
+      z.n - 1 - e.windowFirst < 2 * z.baseline + z.sustain) {
+    e.flags.add(Flag::WindowTooShort);
+    return false;
+  }
+  if (!finiteFrom(c.level, e.windowFirst, z.n) || !finiteFrom(c.slope, e.windowFirst, z.n)) {
+    e.flags.add(Flag::UndefinedCurve);
+    return false;
+  }
+  return true;
+}
+
+double maximumOver(std::span<const double> x, int first, int last) {
+  double best = -std::numeric_limits<double>::infinity();
+  for (int i = first; i <= last; ++i)
+    best = std::max(best, at(x, i));
+  return best;
+}
+
+// Where the rise ends (the curve falls back below the threshold) and where it reaches the
+// neighbourhood of its highest sustained level; then its signal-to-noise figure.
+void measureRise(const ChannelCurves& c, const Sizes& z, std::span<const double> sustained,
+                 double floor, RiseEvidence& e) {
+  e.end = z.n - 1;
+  for (int j = e.crossing + 1; j < z.n; ++j)
+    if (at(c.level, j) < e.threshold) {
+      e.end = j - 1;
+      break;
+    }
+  const double highest =
+      maximumOver(sustained, e.crossing, std::max(e.crossing, z.n - 1 - z.sustain));
+  e.top = e.end;
+  for (int j = e.crossing; j <= e.end; ++j)
+    if (at(c.level, j) >= highest - kThresholdSpreads * e.spread) {
+      e.top = j;
+      break;
+    }
+  e.snr = e.spread > 0 ? (highest - floor) / e.spread : std::numeric_limits<double>::infinity();
+  if (e.snr < kWeakSpreads) e.flags.add(Flag::WeakRise);
+}
+
+// The first derivative peak between the foot and the end of the rise that is at least half as
+// steep as the rise's steepest slope; without one, the steepest sample of the rise.
+void findSteepestPoint(const ChannelCurves& c, const SearchSettings& s, const Sizes& z,
+                       RiseEvidence& e) {
+  const int slopeLast = std::min(e.top, e.windowLast);
+  const int peakLast = std::min(e.end, e.windowLast);
+  int steepest = e.foot;
+  for (int i = e.foot; i <= slopeLast; ++i)
+    if (at(c.slope, i) > at(c.slope, steepest)) steepest = i;
+  e.peak.threshold = at(c.slope, steepest) / 2;
+
+  const auto slope = c.slope.first(static_cast<std::size_t>(z.n));
+  for (const numeric::Peak& p : numeric::detectPeaks(slope, e.peak.threshold, s.width)) {
+    if (!std::isfinite(p.amplitude)) continue;
+    const long i = numeric::roundLocation(p.location);
+    if (i < e.foot || i > peakLast) continue;
+    e.peak.index = static_cast<int>(i);
+    e.peak.height = p.amplitude;
+    e.peak.fitted = true;
+    return;
+  }
+  e.peak.index = steepest;
+  e.peak.height = at(c.slope, steepest);
+  // Still steepening where the rise (or the window) ends: the peak lies beyond the data.
+  if (steepest >= slopeLast - s.width / 2) e.flags.add(Flag::RiseUnfinished);
+}
+
+void riseFromBaseline(const ChannelCurves& c, const Sizes& z, const RiseScan& scan,
+                      std::span<const double> sustained, RiseEvidence& e) {
+  e.call = Call::Positive;
+  e.baseline = scan.median;
+  e.spread = scan.sigma;
+  e.threshold = scan.threshold;
+  e.foot = scan.candidate;
+  while (e.foot > e.windowFirst && at(c.level, e.foot) > scan.median)
+    --e.foot;
+  e.crossing = e.foot;
+  while (!(at(sustained, e.crossing) > e.threshold))
+    ++e.crossing;
+  measureRise(c, z, sustained, e.baseline, e);
+}
+
+// Seen backwards, the curve falls from a plateau down to the start of the window: the rise had
+// begun before Norm Time. Its TTP is the window's first sample.
+void riseBeforeWindow(const ChannelCurves& c, const Sizes& z, const RiseScan& backwards,
+                      std::span<const double> sustained, RiseEvidence& e) {
+  e.call = Call::Positive;
+  e.flags.add(Flag::TtpAtWindowStart);
+  e.baseline = -backwards.median;
+  e.spread = backwards.sigma;
+  e.foot = e.crossing = e.windowFirst;
+  e.threshold = at(c.level, e.windowFirst);
+  const double start = *std::min_element(c.level.begin() + e.windowFirst,
+                                         c.level.begin() + e.windowFirst + z.sustain + 1);
+  measureRise(c, z, sustained, start, e);
+}
+
+void noRise(const ChannelCurves& c, const Sizes& z, const RiseScan& scan,
+            std::span<const double> sustained, RiseEvidence& e) {
+  e.call = Call::Negative;
+  const auto window = c.level.subspan(static_cast<std::size_t>(e.windowFirst),
+                                      static_cast<std::size_t>(e.windowLast - e.windowFirst + 1));
+  const numeric::RobustSpread spread = numeric::robustSpread(window);
+  e.baseline = spread.median;
+  e.spread = spread.sigma;
+  const int lastSustained = std::min(e.windowLast, z.n - 1 - z.sustain);
+  const double highest = maximumOver(sustained, e.windowFirst, lastSustained);
+  e.snr = e.spread > 0 ? std::max(0.0, (highest - e.baseline) / e.spread) : 0.0;
+  // Past the last sample that could still be confirmed, the curve already stands above the
+  // threshold the scan ended with.
+  for (int j = lastSustained + 1; j <= e.windowLast; ++j)
+    if (at(c.level, j) > scan.threshold) {
+      e.flags.add(Flag::LateRise);
+      break;
+    }
+}
+
+// The curve from the window start to its end, reversed in time and turned upside down: a fall
+// from a plateau becomes a rise out of a baseline.
+RiseScan scanBackwards(const ChannelCurves& c, const Sizes& z, const RiseEvidence& e) {
+  std::vector<double> reversed(static_cast<std::size_t>(z.n - e.windowFirst));
+  for (std::size_t j = 0; j < reversed.size(); ++j)
+    reversed[j] = -at(c.level, z.n - 1 - static_cast<int>(j));
+  const ScanRange range{z.n - 1 - e.windowLast, z.n - 1 - e.windowFirst, z.baseline, z.sustain};
+  return scanForRise(reversed, range);
+}
+
+} // namespace
+
+RiseEvidence assessRise(const ChannelCurves& curves, const SearchSettings& settings,
+                        double readingInterval) {
+  RiseEvidence e;
+  const Sizes z{sampleCount(curves), std::max(settings.width, 1), 2 * std::max(settings.width, 1)};
+  findWindow(curves, settings, z.n, e);
+  if (readingsTooSparse(curves, z, readingInterval)) e.flags.add(Flag::TimeScaleSuspect);
+  if (!searchable(curves, z, e)) return e;
+
+  const auto level = curves.level.first(static_cast<std::size_t>(z.n));
+  std::vector<double> sustained(level.size());
+  numeric::forwardMinimum(level, z.sustain, sustained);
+
+  const RiseScan forwards =
+      scanForRise(level, {e.windowFirst, e.windowLast, z.baseline, z.sustain});
+  if (forwards.found) {
+    riseFromBaseline(curves, z, forwards, sustained, e);
+  } else if (const RiseScan backwards = scanBackwards(curves, z, e); backwards.found) {
+    riseBeforeWindow(curves, z, backwards, sustained, e);
+  } else {
+    noRise(curves, z, forwards, sustained, e);
+    return e;
+  }
+  findSteepestPoint(curves, settings, z, e);
+  return e;
+}
+
+} // namespace quelt::quant

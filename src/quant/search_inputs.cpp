@@ -1,0 +1,100 @@
+#include "quant/search_inputs.h"
+
+#include "data/data_store.h"
+#include "pipeline/normalisation.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quelt::quant {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+using data::colData;
+using data::dataLoc;
+using data::hasData;
+
+// Processed blocks share the decimated sample spacing: intTime, or the decimation resolution.
+double sampleSpacing() {
+  if (ui::getInt(ui::mainpanel, MP::DecimationType) != 0)
+    return ui::getDouble(ui::mainpanel, MP::DecimationRes);
+  return data::intTime;
+}
+
+// Lines read into the raw columns for every channel: a negative file can be shorter.
+int readingLines() {
+  return data::negCols != 0 ? std::min(colData.runLines, colData.negativeLines) : colData.runLines;
+}
+
+std::span<const double> rawColumn(int entry, int lines) {
+  const auto column = static_cast<std::size_t>(dataLoc[static_cast<std::size_t>(entry)]);
+  if (column >= colData.columns.size() || lines <= 0) return {};
+  return std::span<const double>(colData.columns[column]).first(static_cast<std::size_t>(lines));
+}
+
+// The median spacing of the channel's readings, in minutes.
+double readingInterval(int channel, int lines) {
+  const auto times = rawColumn(data::kTimeEntry + channel, lines);
+  if (times.size() < 2) return 0;
+  std::vector<double> steps(times.size() - 1);
+  for (std::size_t i = 0; i + 1 < times.size(); ++i)
+    steps[i] = times[i + 1] - times[i];
+  const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle * data::timeBase / 60.0;
+}
+
+bool reachesSaturation(int channel, int lines) {
+  const double saturation = ui::getDouble(ui::mainpanel, MP::SaturtationVal);
+  const auto values = rawColumn(data::kValueEntry + channel, lines);
+  return std::any_of(values.begin(), values.end(), [&](double v) { return v >= saturation; });
+}
+
+} // namespace
+
+SearchSettings readSearchSettings() {
+  SearchSettings s;
+  s.method = ui::getInt(ui::mainpanel, MP::SearchType);
+  s.normTime = ui::getDouble(ui::mainpanel, MP::NormTime);
+  s.posTime = ui::getDouble(ui::mainpanel, MP::PosTime);
+  s.actualGain = ui::getInt(ui::mainpanel, MP::ActualGain) != 0;
+  s.value = ui::getDouble(ui::mainpanel, MP::SearchVal);
+  s.width = peakFitWidth(ui::getDouble(ui::mainpanel, MP::PeakWidth), sampleSpacing(),
+                         data::diffData.count);
+  s.autoThreshold = ui::getInt(ui::mainpanel, MP::AutoThreshold) != 0;
+  return s;
+}
+
+RunFacts readRunFacts() {
+  RunFacts facts;
+  const int lines = readingLines();
+  for (int c = 0; c < 4; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    facts.present[i] = hasData[i] != 0;
+    if (!facts.present[i]) continue;
+    facts.saturated[i] = reachesSaturation(c, lines);
+    facts.readingInterval[i] = readingInterval(c, lines);
+    const int value = pipeline::NormColumn::Value;
+    facts.levels[i] = {ui::cellValue(ui::mainpanel, MP::NormTable, value, pipeline::normRow(c)),
+                       ui::cellValue(ui::mainpanel, MP::NormTable, value, pipeline::posRow(c))};
+  }
+  return facts;
+}
+
+ProcessedBlocks processedBlocks() {
+  return {data::decimData, data::diffData, data::normData, data::compData};
+}
+
+std::array<ChannelOutcome, 2> currentOutcomes() {
+  const SearchSettings settings = readSearchSettings();
+  const RunFacts facts = readRunFacts();
+  const ProcessedBlocks blocks = processedBlocks();
+  return {findChannelOutcome(blocks, facts, 0, settings),
+          findChannelOutcome(blocks, facts, 1, settings)};
+}
+
+} // namespace quelt::quant
