@@ -15,7 +15,7 @@ BENCH_PACKAGES := python3-scipy hyperfine time
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs stress clean
+.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs stress realdata clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -92,6 +92,12 @@ docs:
 	$(call install_missing,$(DOC_PACKAGES) python3)
 	pandoc -s -f markdown-smart docs/user_guide.md -o docs/readme.rtf
 	python3 docs/check_messages.py
+
+# The automatic threshold on published real runs (not part of CI: the runs are not in the
+# repository). REALDATA is the folder holding truth.csv and runs/.
+REALDATA ?= ../shared/realdata
+realdata: build
+	python3 tools/realdata_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis
 
 clean:
 	rm -rf build
