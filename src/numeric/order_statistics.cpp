@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <utility>
 
 namespace quelt::numeric {
 
@@ -14,16 +14,15 @@ constexpr double kQuartileRangePerSigma = 1.3489795003921634;
 } // namespace
 
 PrefixQuantiles::PrefixQuantiles(std::span<const double> values)
-    : sorted_(values.begin(), values.end()), rankOf_(values.size()), tree_(values.size() + 1, 0) {
-  std::vector<int> order(values.size());
-  std::iota(order.begin(), order.end(), 0);
+    : sorted_(values.size()), rankOf_(values.size()), tree_(values.size() + 1, 0) {
   // Equal values take consecutive ranks in list order, so every rank is used once.
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
-  });
+  std::vector<std::pair<double, int>> order(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    order[i] = {values[i], static_cast<int>(i)};
+  std::sort(order.begin(), order.end());
   for (std::size_t r = 0; r < order.size(); ++r) {
-    sorted_[r] = values[static_cast<std::size_t>(order[r])];
-    rankOf_[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
+    sorted_[r] = order[r].first;
+    rankOf_[static_cast<std::size_t>(order[r].second)] = static_cast<int>(r);
   }
   while (highestPowerOfTwo_ * 2 <= static_cast<int>(values.size()))
     highestPowerOfTwo_ *= 2;

@@ -1,14 +1,14 @@
 #include "numeric/running_minimum.h"
 
 #include <limits>
-#include <vector>
+#include <memory>
 
 namespace quelt::numeric {
 
 void forwardMinimum(std::span<const double> x, int span, std::span<double> out) {
   const int n = static_cast<int>(x.size());
   // Indexes of candidates for the minimum, their values increasing from front to back.
-  std::vector<int> candidates(x.size());
+  const auto candidates = std::make_unique_for_overwrite<int[]>(x.size());
   int front = 0, back = 0;
   for (int j = n - 1; j >= 0; --j) {
     while (back > front &&

@@ -1,12 +1,12 @@
 #include "quant/rise_evidence.h"
 
-#include "numeric/order_statistics.h"
 #include "numeric/peak_detector.h"
 #include "numeric/running_minimum.h"
 #include "quant/rise_scan.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace quelt::quant {
@@ -124,8 +124,9 @@ void findSteepestPoint(const ChannelCurves& c, const SearchSettings& s, const Si
   }
   e.peak.index = steepest;
   e.peak.height = at(c.slope, steepest);
-  // Still steepening where the rise (or the window) ends: the peak lies beyond the data.
-  if (steepest >= slopeLast - s.width / 2) e.flags.add(Flag::RiseUnfinished);
+  // Still steepening where the window or the confirmable data end: the peak lies beyond them.
+  const int lastSeen = std::min(e.windowLast, z.n - 1 - z.sustain);
+  if (steepest >= lastSeen - s.width / 2) e.flags.add(Flag::RiseUnfinished);
 }
 
 void riseFromBaseline(const ChannelCurves& c, const Sizes& z, const RiseScan& scan,
@@ -161,11 +162,9 @@ void riseBeforeWindow(const ChannelCurves& c, const Sizes& z, const RiseScan& ba
 void noRise(const ChannelCurves& c, const Sizes& z, const RiseScan& scan,
             std::span<const double> sustained, RiseEvidence& e) {
   e.call = Call::Negative;
-  const auto window = c.level.subspan(static_cast<std::size_t>(e.windowFirst),
-                                      static_cast<std::size_t>(e.windowLast - e.windowFirst + 1));
-  const numeric::RobustSpread spread = numeric::robustSpread(window);
-  e.baseline = spread.median;
-  e.spread = spread.sigma;
+  // The baseline of the last sample the scan tried: the first half of the window.
+  e.baseline = scan.median;
+  e.spread = scan.sigma;
   const int lastSustained = std::min(e.windowLast, z.n - 1 - z.sustain);
   const double highest = maximumOver(sustained, e.windowFirst, lastSustained);
   e.snr = e.spread > 0 ? std::max(0.0, (highest - e.baseline) / e.spread) : 0.0;
@@ -181,11 +180,24 @@ void noRise(const ChannelCurves& c, const Sizes& z, const RiseScan& scan,
 // The curve from the window start to its end, reversed in time and turned upside down: a fall
 // from a plateau becomes a rise out of a baseline.
 RiseScan scanBackwards(const ChannelCurves& c, const Sizes& z, const RiseEvidence& e) {
-  std::vector<double> reversed(static_cast<std::size_t>(z.n - e.windowFirst));
-  for (std::size_t j = 0; j < reversed.size(); ++j)
+  const auto length = static_cast<std::size_t>(z.n - e.windowFirst);
+  const auto reversed = std::make_unique_for_overwrite<double[]>(length);
+  const auto sustained = std::make_unique_for_overwrite<double[]>(length);
+  for (std::size_t j = 0; j < length; ++j)
     reversed[j] = -at(c.level, z.n - 1 - static_cast<int>(j));
+  const std::span<const double> curve(reversed.get(), length);
+  numeric::forwardMinimum(curve, z.sustain, {sustained.get(), length});
   const ScanRange range{z.n - 1 - e.windowLast, z.n - 1 - e.windowFirst, z.baseline, z.sustain};
-  return scanForRise(reversed, range);
+  return scanForRise(curve, {sustained.get(), length}, range);
+}
+
+// Only a fall (seen backwards) that reaches into the stretch the forward scan needs as its first
+// baseline means the rise began too early to be seen; one later in the window had a baseline in
+// front of it, and standing too little above it, is no rise.
+bool risenBeforeWindow(const RiseScan& backwards, const Sizes& z, const RiseEvidence& e) {
+  if (!backwards.found) return false;
+  const int fallsAt = z.n - 1 - backwards.candidate;
+  return fallsAt <= e.windowFirst + 2 * z.baseline + z.sustain;
 }
 
 } // namespace
@@ -199,14 +211,16 @@ RiseEvidence assessRise(const ChannelCurves& curves, const SearchSettings& setti
   if (!searchable(curves, z, e)) return e;
 
   const auto level = curves.level.first(static_cast<std::size_t>(z.n));
-  std::vector<double> sustained(level.size());
+  const auto buffer = std::make_unique_for_overwrite<double[]>(level.size());
+  const std::span<double> sustained(buffer.get(), level.size());
   numeric::forwardMinimum(level, z.sustain, sustained);
 
   const RiseScan forwards =
-      scanForRise(level, {e.windowFirst, e.windowLast, z.baseline, z.sustain});
+      scanForRise(level, sustained, {e.windowFirst, e.windowLast, z.baseline, z.sustain});
   if (forwards.found) {
     riseFromBaseline(curves, z, forwards, sustained, e);
-  } else if (const RiseScan backwards = scanBackwards(curves, z, e); backwards.found) {
+  } else if (const RiseScan backwards = scanBackwards(curves, z, e);
+             risenBeforeWindow(backwards, z, e)) {
     riseBeforeWindow(curves, z, backwards, sustained, e);
   } else {
     noRise(curves, z, forwards, sustained, e);

@@ -35,7 +35,9 @@ struct RiseScan {
 // to it, whichever lies higher at the candidate. The half keeps a slowly starting rise out of
 // its own baseline; the spread (which a drift widens) and the line keep a steady drift from
 // ever counting. When nothing is found, the fields describe the last candidate tried.
-// All samples from `first` on must be finite.
-RiseScan scanForRise(std::span<const double> curve, const ScanRange& range);
+// `sustained` is the curve's forwardMinimum over `sustain` samples. All samples from `first` on
+// must be finite.
+RiseScan scanForRise(std::span<const double> curve, std::span<const double> sustained,
+                     const ScanRange& range);
 
 } // namespace quelt::quant

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace quelt::quant {
 
@@ -36,16 +35,12 @@ std::span<const double> rawColumn(int entry, int lines) {
   return std::span<const double>(colData.columns[column]).first(static_cast<std::size_t>(lines));
 }
 
-// The median spacing of the channel's readings, in minutes.
+// The mean spacing of the channel's readings, in minutes.
 double readingInterval(int channel, int lines) {
   const auto times = rawColumn(data::kTimeEntry + channel, lines);
   if (times.size() < 2) return 0;
-  std::vector<double> steps(times.size() - 1);
-  for (std::size_t i = 0; i + 1 < times.size(); ++i)
-    steps[i] = times[i + 1] - times[i];
-  const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
-  std::nth_element(steps.begin(), middle, steps.end());
-  return *middle * data::timeBase / 60.0;
+  const double span = times.back() - times.front();
+  return span / static_cast<double>(times.size() - 1) * data::timeBase / 60.0;
 }
 
 bool reachesSaturation(int channel, int lines) {
