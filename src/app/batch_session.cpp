@@ -29,6 +29,21 @@ bool readoutGreen(int control) {
   return ui::textBgColor(ui::mainpanel, control) == ui::Color::Green;
 }
 
+// The calls as the run's search made them, from the same inputs.
+std::array<ChannelCall, 2> callsOfRun() {
+  std::array<ChannelCall, 2> calls;
+  if (data::decimData.valid == 0) return calls;
+  const auto outcomes = quant::currentOutcomes();
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    calls[c].call = quant::callName(outcomes[c].call);
+    if (std::isfinite(outcomes[c].snr)) calls[c].snr = outcomes[c].snr;
+    calls[c].threshold = outcomes[c].threshold;
+    for (quant::Flag flag : outcomes[c].flags.list())
+      calls[c].flags.emplace_back(quant::flagCode(flag));
+  }
+  return calls;
+}
+
 // Whether the last fit left the model as it was: Model refuses with an "Error" message of its
 // own (too few points, degenerate data, a gain the model cannot hold); the loader's messages
 // come first and are not the fit's.
@@ -97,25 +112,6 @@ std::optional<int> BatchSession::loadSettings(const std::string& path) {
   }
   return std::nullopt;
 }
-
-namespace {
-
-// The calls as the run's search made them, from the same inputs.
-std::array<ChannelCall, 2> callsOfRun() {
-  std::array<ChannelCall, 2> calls;
-  if (data::decimData.valid == 0) return calls;
-  const auto outcomes = quant::currentOutcomes();
-  for (std::size_t c = 0; c < calls.size(); ++c) {
-    calls[c].call = quant::callName(outcomes[c].call);
-    if (std::isfinite(outcomes[c].snr)) calls[c].snr = outcomes[c].snr;
-    calls[c].threshold = outcomes[c].threshold;
-    for (quant::Flag flag : outcomes[c].flags.list())
-      calls[c].flags.emplace_back(quant::flagCode(flag));
-  }
-  return calls;
-}
-
-} // namespace
 
 void readSearchResults(RunResult& r) {
   r.samples = data::QUELTdata.count;

@@ -112,6 +112,7 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEverySavedControl) {
       {MP::PeakWidth, 4},
       {MP::SearchType, 3},
       {MP::ActualGain, 0},
+      {MP::AutoThreshold, 1},
       {MP::ModelGain, -0.2718281828459045},
       {MP::ModelOffset, 1.5},
       {MP::FilterComparison, 0},
@@ -155,6 +156,17 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEverySavedControl) {
   EXPECT_EQ(save(folder_ / "again.ini"), first);
   EXPECT_NE(first.find("Parser defaults,Label15 Line0003 = \"" + std::string(40, 'L') + "\"\r\n"),
             std::string::npos);
+}
+
+TEST_F(SettingsFileTest, AFileSavedBeforeTheAutomaticThresholdKeepsItsTypedValue) {
+  ui::setInt(ui::mainpanel, MP::AutoThreshold, 1);
+  const std::string older = edited(golden(), "Auto threshold = 0\r\n", "");
+  ASSERT_EQ(older.find("Auto threshold"), std::string::npos);
+  loadText(edited(older, "Search value = 0", "Search value = 2.5"));
+  EXPECT_EQ(intValue(MP::AutoThreshold), 0);
+  EXPECT_EQ(value(MP::SearchVal), 2.5);
+  loadText(edited(golden(), "Auto threshold = 0", "Auto threshold = 1"));
+  EXPECT_EQ(intValue(MP::AutoThreshold), 1);
 }
 
 TEST_F(SettingsFileTest, LoadAsksForAFileAndCancelChangesNothing) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -143,6 +144,54 @@ TEST_F(CommandLineAnalyze, ExportWritesEveryStageBlockPerRun) {
   // The table for people names both runs.
   EXPECT_NE(run.out.find("mq741_run.csv"), std::string::npos);
   EXPECT_NE(run.out.find("unknown_sample.csv"), std::string::npos);
+}
+
+TEST_F(CommandLineAnalyze, AutoThresholdGivesEachChannelsCallSignalToNoiseValueAndFlags) {
+  const std::string file = sourcePath("tests/data/realdata/rnasep_02.csv").string();
+  const std::vector<std::string> args = {
+      "analyze", "--set",          "Columns=60000,5|0:2,3,0,4,5,0", "--set", "PosTime=120",
+      "--set",   "AutoThreshold=1"};
+  auto json = args;
+  json.insert(json.begin() + 1, "--json");
+  json.push_back(file);
+  const ProgramRun run = runQuelt(json, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string r = lines(run.out).at(0);
+  // A: the no-template control. B: a sample.
+  EXPECT_EQ(jsonField(r, "call_a"), "\"negative\"");
+  EXPECT_EQ(jsonField(r, "ttp_a"), "null");
+  EXPECT_EQ(jsonField(r, "threshold_a"), "null");
+  EXPECT_LT(jsonDouble(r, "snr_a"), 10.0);
+  EXPECT_EQ(jsonField(r, "flags_a"), "[]");
+  EXPECT_EQ(jsonField(r, "call_b"), "\"positive\"");
+  EXPECT_GT(jsonDouble(r, "snr_b"), 100.0);
+  EXPECT_GT(jsonDouble(r, "threshold_b"), 0.0); // half the steepest slope, counts per second
+  EXPECT_EQ(jsonField(r, "flags_b"), "[]");
+  EXPECT_GT(jsonDouble(r, "ttp_b"), 25.0);
+  // Every key of before is still there, messages last.
+  for (const char* key : {"file", "ok", "samples", "ttp_a", "ttp_b", "found_a", "found_b", "ratio",
+                          "found_ratio", "concentration", "messages"})
+    EXPECT_TRUE(jsonField(r, key).has_value()) << key;
+  EXPECT_NE(r.find("\"flags_b\": [], \"messages\": []}"), std::string::npos);
+
+  // Without Auto the fresh start's Value of 0 is used, and each TTP is flagged as noise.
+  auto typed = json;
+  typed[std::find(typed.begin(), typed.end(), "AutoThreshold=1") - typed.begin()] =
+      "AutoThreshold=0";
+  const std::string t = lines(runQuelt(typed, dir.path()).out).at(0);
+  EXPECT_EQ(jsonField(t, "threshold_a"), "0");
+  EXPECT_EQ(jsonField(t, "flags_a"), "[\"noise-peak\"]");
+  EXPECT_EQ(jsonField(t, "call_a"), "\"negative\"");
+  EXPECT_EQ(jsonField(t, "found_a"), "true");
+
+  // The table for people gains the two calls and the flags.
+  auto table = args;
+  table.push_back(file);
+  const ProgramRun people = runQuelt(table, dir.path());
+  const auto rows = lines(people.out);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("call A    call B  flags"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("negative  positive  -"), std::string::npos) << rows[1];
 }
 
 TEST_F(CommandLineAnalyze, CalibrateSavesAModelThatEstimatesTheUnknown) {
