@@ -50,19 +50,6 @@ std::string callsJson(const std::array<ChannelCall, 2>& calls) {
   return out;
 }
 
-// "A: weak-rise  B: rise-unfinished, saturated", or "-" when no channel has a flag.
-std::string flagsColumn(const std::array<ChannelCall, 2>& calls) {
-  std::string out;
-  for (std::size_t c = 0; c < calls.size(); ++c) {
-    if (calls[c].flags.empty()) continue;
-    out += out.empty() ? "" : "  ";
-    out += c == 0 ? "A: " : "B: ";
-    for (std::size_t i = 0; i < calls[c].flags.size(); ++i)
-      out += (i ? ", " : "") + calls[c].flags[i];
-  }
-  return out.empty() ? "-" : out;
-}
-
 std::string optionalNumber(bool present, double value) {
   return present ? jsonNumber(value) : "null";
 }
@@ -95,6 +82,19 @@ std::size_t characterCount(std::string_view text) {
 }
 
 } // namespace
+
+std::string flagsColumn(const std::array<ChannelCall, 2>& calls) {
+  std::string out;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    std::string codes;
+    for (const std::string& flag : calls[c].flags)
+      // A channel the layout does not read says so by its call alone.
+      if (flag != "no-channel") codes += (codes.empty() ? "" : ", ") + flag;
+    if (codes.empty()) continue;
+    out += (out.empty() ? "" : "  ") + std::string(c == 0 ? "A: " : "B: ") + codes;
+  }
+  return out.empty() ? "-" : out;
+}
 
 std::string runJson(const RunResult& r) {
   const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);

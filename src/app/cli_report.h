@@ -40,6 +40,8 @@ struct CalibrationResult {
 };
 
 std::string runJson(const RunResult& r);
+// The flags of both channels for a table: "A: weak-rise  B: rise-unfinished, saturated", or "-".
+std::string flagsColumn(const std::array<ChannelCall, 2>& calls);
 std::string calibrationJson(const CalibrationResult& c);
 
 // For people: an aligned table on `out`, each run's messages on `err`. Names and messages are

@@ -146,7 +146,7 @@ std::string reactionJson(const ReactionResult& r) {
 void printReactionResults(const std::vector<ReactionResult>& results, std::ostream& out,
                           std::ostream& err) {
   std::vector<Row> rows{{"reaction", "well", "sample", "type", "quantity", "loaded", "TTP A",
-                         "TTP B", "ratio", "concentration"}};
+                         "TTP B", "ratio", "concentration", "call A", "call B", "flags"}};
   for (const ReactionResult& r : results) {
     const RunResult& run = r.run;
     const auto when = [](bool found, double value) {
@@ -156,7 +156,8 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
                     run.ok ? "yes" : "no", shown(when(run.foundA, run.ttpA), 2),
                     shown(when(run.foundB, run.ttpB), 2),
                     shown(when(run.foundA && run.foundB, run.ratio), 3),
-                    shown(when(run.foundRatio, run.concentration), 3, 'g')});
+                    shown(when(run.foundRatio, run.concentration), 3, 'g'), run.calls[0].call,
+                    run.calls[1].call, flagsColumn(run.calls)});
     for (const auto& m : run.messages)
       err << "reaction " << printable(r.reaction) << ": " << m.title << ": " << printable(m.text)
           << '\n';
