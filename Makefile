@@ -97,6 +97,7 @@ docs:
 # repository). REALDATA is the folder holding truth.csv and runs/.
 REALDATA ?= ../shared/realdata
 realdata: build
+	$(call install_missing,python3)
 	python3 tools/realdata_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis
 
 clean:

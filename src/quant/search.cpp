@@ -58,11 +58,13 @@ bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
                                  *result.index);
 }
 
-// "positive, SNR 352": the call and how far the rise stands out of the baseline noise.
+// "positive, SNR 352": the call and how far the rise stands out of the baseline noise (a
+// decimal only where it matters, near the threshold of 10).
 std::string callText(const ChannelOutcome& outcome) {
   std::string text(callName(outcome.call));
   if (std::isfinite(outcome.snr))
-    text += ", SNR " + ui::formatNumber(outcome.snr, {ui::NumberFormat::Style::Fixed, 1});
+    text += ", SNR " + ui::formatNumber(outcome.snr, {ui::NumberFormat::Style::Fixed,
+                                                      outcome.snr < 100 ? 1 : 0});
   return text;
 }
 

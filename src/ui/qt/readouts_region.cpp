@@ -35,13 +35,12 @@ void addPlotChoice(ControlFactory& factory, QVBoxLayout& column, int plotRing, i
   column.addWidget(factory.make(overlay));
 }
 
-// Each TTP with the channel's call beside it and its quality flags below.
+// Each TTP with the channel's call and quality flags right under it: the column is too narrow
+// for "positive, SNR 13617" beside the number.
 void addTtpReadouts(ControlFactory& factory, QFormLayout& form) {
-  factory.addRowWith(form, MP::TTPChanA, MP::CallChanA);
-  factory.addRow(form, MP::FlagsChanA);
-  factory.addRowWith(form, MP::TTPChanB, MP::CallChanB);
-  factory.addRow(form, MP::FlagsChanB);
-  factory.addRow(form, MP::TTPratio);
+  for (int readout : {MP::TTPChanA, MP::CallChanA, MP::FlagsChanA, MP::TTPChanB, MP::CallChanB,
+                      MP::FlagsChanB, MP::TTPratio})
+    factory.addRow(form, readout);
 }
 
 } // namespace
