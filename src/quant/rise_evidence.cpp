@@ -55,9 +55,13 @@ bool readingsTooSparse(const ChannelCurves& c, const Sizes& z, double readingInt
 }
 
 // Whether the window can be searched at all; otherwise the evidence is an invalid call.
-bool searchable(const ChannelCurves& c, const Sizes& z, RiseEvidence& e) {
+bool searchable(const ChannelCurves& c, const SearchSettings& s, const Sizes& z,
+                RiseEvidence& e) {
   if (e.windowFirst >= z.n || e.windowLast < e.windowFirst) {
-    e.flags.add(Flag::TimeScaleSuspect);
+    // A run that ends before Norm Time was most likely read in the wrong time unit; a longer one
+    // merely has no sample between Norm Time and Pos End Time.
+    const bool endsEarly = z.n == 0 || !(at(c.time, z.n - 1) >= s.normTime);
+    e.flags.add(endsEarly ? Flag::TimeScaleSuspect : Flag::WindowTooShort);
     return false;
   }
   if (e.windowLast - e.windowFirst < 2 * z.baseline ||
@@ -208,7 +212,7 @@ RiseEvidence assessRise(const ChannelCurves& curves, const SearchSettings& setti
   const Sizes z{sampleCount(curves), std::max(settings.width, 1), 2 * std::max(settings.width, 1)};
   findWindow(curves, settings, z.n, e);
   if (readingsTooSparse(curves, z, readingInterval)) e.flags.add(Flag::TimeScaleSuspect);
-  if (!searchable(curves, z, e)) return e;
+  if (!searchable(curves, settings, z, e)) return e;
 
   const auto level = curves.level.first(static_cast<std::size_t>(z.n));
   const auto buffer = std::make_unique_for_overwrite<double[]>(level.size());

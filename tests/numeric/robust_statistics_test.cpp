@@ -58,8 +58,7 @@ TEST(ForwardMinimum, IsTheSmallestOfEachStretchAndNotANumberPastTheEnd) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   std::vector<double> x(200);
-  for (double& v : x)
-    v = uniform(random);
+  std::generate(x.begin(), x.end(), [&] { return uniform(random); });
   for (int span : {0, 1, 7, 199, 250}) {
     std::vector<double> out(x.size());
     forwardMinimum(x, span, out);
