@@ -6,7 +6,7 @@ BUILD_DIR ?= build/release
 JOBS ?= $(shell nproc)
 
 # Everything the build, the tests and the tools need, from Debian's packages.
-PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libqcustomplot-dev \
+PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev \
             libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
             xvfb xauth
 FUZZ_PACKAGES := clang libclang-rt-14-dev

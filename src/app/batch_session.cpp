@@ -1,6 +1,7 @@
 #include "app/batch_session.h"
 
 #include "app/cli_export.h"
+#include "app/cli_report.h"
 #include "app/control_assignment.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -98,7 +99,7 @@ std::vector<ui::ScriptedDialogs::Message> BatchSession::takeMessages() {
 
 void BatchSession::flushMessagesToStderr() {
   for (const auto& m : takeMessages())
-    std::cerr << m.title << ": " << printable(m.text) << '\n';
+    std::cerr << printable(messageLine(m)) << '\n';
 }
 
 std::optional<int> BatchSession::loadSettings(const std::string& path) {

@@ -18,7 +18,8 @@ std::string messagesJson(const std::vector<ui::ScriptedDialogs::Message>& messag
   for (std::size_t i = 0; i < messages.size(); ++i) {
     if (i) out += ", ";
     out += "{\"title\": " + jsonString(messages[i].title) +
-           ", \"text\": " + jsonString(messages[i].text) + "}";
+           ", \"text\": " + jsonString(messages[i].text) +
+           ", \"detail\": " + jsonString(messages[i].detail) + "}";
   }
   return out + "]";
 }
@@ -96,6 +97,12 @@ std::string flagsColumn(const std::array<ChannelCall, 2>& calls) {
   return out.empty() ? "-" : out;
 }
 
+std::string messageLine(const ui::ScriptedDialogs::Message& m) {
+  std::string line = m.title + ": " + m.text;
+  if (!m.detail.empty()) line += " \xE2\x80\x94 " + m.detail;
+  return line;
+}
+
 std::string runJson(const RunResult& r) {
   const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
   std::ostringstream out;
@@ -145,7 +152,7 @@ void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std
         << r.calls[0].call << std::setw(10) << r.calls[1].call << "  " << flagsColumn(r.calls)
         << '\n';
     for (const auto& m : r.messages)
-      err << names[i] << ": " << m.title << ": " << printable(m.text) << '\n';
+      err << names[i] << ": " << printable(messageLine(m)) << '\n';
   }
   out << "TTP in minutes; '-' where the search found nothing.\n";
 }
@@ -163,7 +170,7 @@ void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostrea
       << ",  R^2 = " << readable(true, c.r2, Style::Fixed, 6) << (c.ok ? "" : "  (not fitted)")
       << '\n';
   for (const auto& m : c.messages)
-    err << m.title << ": " << printable(m.text) << '\n';
+    err << printable(messageLine(m)) << '\n';
 }
 
 } // namespace quelt::app

@@ -39,6 +39,9 @@ struct CalibrationResult {
   std::vector<ui::ScriptedDialogs::Message> messages;
 };
 
+// "Title: text", and " — detail" when the message has one.
+std::string messageLine(const ui::ScriptedDialogs::Message& m);
+
 std::string runJson(const RunResult& r);
 // The flags of both channels for a table: "A: weak-rise  B: rise-unfinished, saturated", or "-".
 std::string flagsColumn(const std::array<ChannelCall, 2>& calls);

@@ -101,7 +101,7 @@ int saveSettings(const CommandLineOptions& options) {
   if (auto status = session.start()) return *status;
   const files::WriteResult result = saveSettingsTo(options.saveSettings);
   for (const auto& m : session.takeMessages())
-    if (m.text != kSettingsSaved) std::cerr << m.title << ": " << printable(m.text) << '\n';
+    if (m.text != kSettingsSaved) std::cerr << printable(messageLine(m)) << '\n';
   if (!result.ok()) reportWriteFailure(options.saveSettings, result.error);
   return result.ok() ? 0 : 1;
 }

@@ -2,10 +2,14 @@
 
 #include "data/data_store.h"
 #include "ui/dialogs.h"
+#include "ui/message_detail.h"
 #include "ui/toolkit.h"
 
 #include <charconv>
+#include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace quelt::app {
 
@@ -41,51 +45,118 @@ std::string exportText(const data::ChannelBlock& block, std::string_view name) {
   return text;
 }
 
+
+struct ExportedBlock {
+  const data::ChannelBlock& block;
+  std::string_view name;
+};
+
+std::vector<ExportedBlock> blocksWithData() {
+  const ExportedBlock all[] = {
+      {data::QUELTdata, "QUELT"},         {data::filteredData, "Filtered"},
+      {data::croppedData, "Cropped"},     {data::decimData, "Deciminated"},
+      {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
+      {data::compData, "Relative"},
+  };
+  std::vector<ExportedBlock> kept;
+  for (const ExportedBlock& b : all)
+    if (b.block.valid != 0) kept.push_back(b);
+  return kept;
+}
+
+std::string fileName(std::string_view name) {
+  return std::string(name) + ".csv";
+}
+
+// "QUELT.csv and Relative.csv in /out: Permission denied", the files that failed for one reason
+// together.
+std::string failureDetail(const std::filesystem::path& folder,
+                          const std::vector<ExportFailure>& failures) {
+  std::vector<std::string> reasons;
+  std::map<std::string, std::vector<std::string>> files;
+  for (const ExportFailure& f : failures) {
+    auto& named = files[f.reason];
+    if (named.empty()) reasons.push_back(f.reason);
+    named.push_back(f.file.filename().string());
+  }
+  std::string detail;
+  for (const std::string& reason : reasons) {
+    if (!detail.empty()) detail += "; ";
+    detail += ui::listOfNames(files[reason]) + " in " + folder.string() + ": " + reason;
+  }
+  return detail;
+}
+
+// One message for an export, naming every file that could not be written and why.
+void reportFailures(const std::filesystem::path& folder,
+                    const std::vector<ExportFailure>& failures) {
+  if (failures.empty()) return;
+  ui::messagePopup("Error",
+                   "Could not write export file to disk. Try running in administrator mode",
+                   failureDetail(folder, failures));
+}
+
+// The export files already in the folder, which the export would replace.
+std::vector<std::string> filesInTheWay(const std::filesystem::path& folder,
+                                       const std::vector<ExportedBlock>& blocks) {
+  std::vector<std::string> present;
+  for (const ExportedBlock& b : blocks) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / fileName(b.name), error)))
+      present.push_back(fileName(b.name));
+  }
+  return present;
+}
+
+bool replaceAgreed(const std::filesystem::path& folder, const std::vector<ExportedBlock>& blocks) {
+  const std::vector<std::string> present = filesInTheWay(folder, blocks);
+  if (present.empty()) return true;
+  return ui::dialogs().confirm("Warning", "Replace the export files already in this folder?",
+                               ui::listOfNames(present) + " in " + folder.string());
+}
+
 } // namespace
 
 files::WriteResult ExportData(const files::Folder& folder, const data::ChannelBlock& block,
                               std::string_view name) {
   if (block.valid == 0) return {};
   data::copy(block, data::myData);
-  files::WriteResult result =
-      files::writeWholeFile(folder, std::string(name) + ".csv", exportText(data::myData, name));
-  if (!result.ok())
-    ui::messagePopup("Error",
-                     "Could not write export file to disk. Try running in administrator mode");
-  return result;
+  return files::writeWholeFile(folder, fileName(name), exportText(data::myData, name));
 }
 
 void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
                 std::string_view name) {
-  ExportData(files::Folder::open(folder), block, name);
+  files::WriteResult result = ExportData(files::Folder::open(folder), block, name);
+  if (!result.ok()) reportFailures(folder, {{folder / fileName(name), std::move(result.error)}});
 }
 
 std::vector<ExportFailure> exportInto(const files::Folder& folder) {
   ui::displayPanel(ui::waitpanel);
   ui::processDrawEvents();
-  const struct {
-    const data::ChannelBlock& block;
-    std::string_view name;
-  } blocks[] = {
-      {data::QUELTdata, "QUELT"},         {data::filteredData, "Filtered"},
-      {data::croppedData, "Cropped"},     {data::decimData, "Deciminated"},
-      {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
-      {data::compData, "Relative"},
-  };
   std::vector<ExportFailure> failures;
-  for (const auto& [block, name] : blocks) {
-    files::WriteResult result = ExportData(folder, block, name);
-    if (!result.ok())
-      failures.push_back({folder.path() / (std::string(name) + ".csv"), std::move(result.error)});
+  for (const ExportedBlock& b : blocksWithData()) {
+    files::WriteResult result = ExportData(folder, b.block, b.name);
+    if (!result.ok()) failures.push_back({folder.path() / fileName(b.name), std::move(result.error)});
   }
   ui::hidePanel(ui::waitpanel);
+  reportFailures(folder.path(), failures);
   return failures;
 }
 
 void exportCommand() {
-  const auto folder = ui::dialogs().selectFolder("Select Export Directory");
-  if (!folder || folder->empty()) return;
-  exportInto(files::Folder::open(*folder));
+  const auto chosen = ui::dialogs().selectFolder("Select Export Directory");
+  if (!chosen || chosen->empty()) return;
+  const std::vector<ExportedBlock> blocks = blocksWithData();
+  if (blocks.empty()) {
+    ui::dialogs().status("Nothing exported: no stage holds data yet");
+    return;
+  }
+  if (!replaceAgreed(*chosen, blocks)) return;
+  const std::size_t failed = exportInto(files::Folder::open(*chosen)).size();
+  if (failed < blocks.size())
+    ui::dialogs().status(
+        "Exported " + ui::counted(static_cast<long long>(blocks.size() - failed), "file") +
+        " to " + *chosen);
 }
 
 } // namespace quelt::app

@@ -11,7 +11,9 @@
 
 namespace quelt::app {
 
-// File > Export Data: every stage block that holds data into a CSV file in a chosen folder.
+// File > Export Data: every stage block that holds data into a CSV file in a chosen folder. It
+// asks before replacing export files already there and ends with a status note naming the
+// folder.
 void exportCommand();
 
 // An export file that could not be written, and why.
@@ -21,7 +23,7 @@ struct ExportFailure {
 };
 
 // The export command's work after its dialog: every block that holds data into the folder,
-// behind the wait panel, with the message for each file that cannot be written.
+// behind the wait panel, with one message naming every file that could not be written.
 std::vector<ExportFailure> exportInto(const files::Folder& folder);
 
 // Writes a block that holds data (valid flag set) to "<folder>/<name>.csv": the name, the column
@@ -30,7 +32,8 @@ std::vector<ExportFailure> exportInto(const files::Folder& folder);
 // cannot be written is reported to the user.
 void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
                 std::string_view name);
-// The same into a folder held open; the result says why the file could not be written.
+// The same into a folder held open, reporting nothing: the result says why the file could not be
+// written.
 files::WriteResult ExportData(const files::Folder& folder, const data::ChannelBlock& block,
                               std::string_view name);
 

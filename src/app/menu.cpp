@@ -7,12 +7,11 @@
 #include "app/view_mode.h"
 #include "import/calibration_sequence.h"
 #include "import/run_loader.h"
+#include "plot/graph_cursors.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
-
-#include <filesystem>
 
 namespace quelt::app {
 
@@ -25,13 +24,6 @@ namespace {
 void setViewMode(int mode) {
   viewMode = mode;
   ApplyViewMode();
-}
-
-// The help document lies in the working directory; the desktop opens it with its viewer.
-void openHelp() {
-  std::error_code error;
-  auto path = std::filesystem::absolute("readme.rtf", error);
-  ui::dialogs().openDocument(error ? std::string("readme.rtf") : path.string());
 }
 
 } // namespace
@@ -54,6 +46,9 @@ void Menu(int, int menuItem, void*, int) {
   case ui::FileMenu::Quit:
     Quit(0, 0, ui::Event::Commit, nullptr, 0, 0);
     break;
+  case ui::EditMenu::UndoCursorMove:
+    plot::RestoreFoundTtp();
+    break;
   case ui::ViewMenu::Beginner:
     setViewMode(0);
     break;
@@ -70,7 +65,7 @@ void Menu(int, int menuItem, void*, int) {
     saveSettingsCommand();
     break;
   case ui::HelpMenu::Contents:
-    openHelp();
+    ui::dialogs().showHelp();
     break;
   case ui::HelpMenu::About:
     ui::messagePopup("About", kAboutText);

@@ -1,5 +1,6 @@
 #include "app/rdml_report.h"
 
+#include "app/cli_report.h"
 #include "app/json_text.h"
 #include "app/utf8_text.h"
 #include "import/rdml_selection.h"
@@ -159,7 +160,7 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
                     shown(when(run.foundRatio, run.concentration), 3, 'g'), run.calls[0].call,
                     run.calls[1].call, flagsColumn(run.calls)});
     for (const auto& m : run.messages)
-      err << "reaction " << printable(r.reaction) << ": " << m.title << ": " << printable(m.text)
+      err << "reaction " << printable(r.reaction) << ": " << printable(messageLine(m))
           << '\n';
   }
   printAligned(rows, out);

@@ -98,13 +98,22 @@ void applySettings(const SettingsDocument& document) {
 
 } // namespace
 
+namespace {
+
+std::string incompatibleDetail(const std::filesystem::path& path) {
+  return path.filename().string() + " has no Product ID \"" + std::string(kProductId) +
+         "\" in its [Setting source] section";
+}
+
+} // namespace
+
 SettingsLoad loadSettingsFrom(const std::filesystem::path& path) {
   const auto text = readSettingsText(path);
   if (!text) return SettingsLoad::Unreadable;
   const SettingsDocument document = SettingsDocument::fromText(*text);
   const auto productId = document.getString("Setting source", "Product ID");
   if (!productId || !equalIgnoringCase(*productId, kProductId)) {
-    ui::messagePopup("Error", "This settings file is not compatible");
+    ui::messagePopup("Error", "This settings file is not compatible", incompatibleDetail(path));
     return SettingsLoad::Incompatible;
   }
   applySettings(document);
@@ -128,8 +137,8 @@ files::WriteResult saveSettingsTo(const std::filesystem::path& path) {
   if (result.ok())
     ui::messagePopup("Success", "Your settings file has been saved");
   else
-    ui::messagePopup("Error",
-                     "Could not write settings to disk. Try running in administrator mode");
+    ui::messagePopup("Error", "Could not write settings to disk. Try running in administrator mode",
+                     path.string() + ": " + result.error);
   return result;
 }
 

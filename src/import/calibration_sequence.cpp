@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/message_detail.h"
 #include "ui/toolkit.h"
 
 #include <charconv>
@@ -130,7 +131,7 @@ int AutoCal(int, int, int event, void*, int, int) {
   if (fs::is_regular_file(sequence, error))
     text = files::readWholeFile(sequence, kMaxSequenceFileBytes);
   if (!text) {
-    ui::messagePopup("Error", "File error");
+    ui::messagePopup("Error", "File error", ui::unreadableFile(*chosen, kMaxSequenceFileBytes));
     return -1;
   }
   std::istringstream in(std::move(*text));

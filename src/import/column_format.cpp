@@ -7,8 +7,11 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/message_detail.h"
 #include "ui/toolkit.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -87,22 +90,46 @@ void applyColumnFormat(const ColumnFormatText& format) {
         format.locations[static_cast<std::size_t>(l)];
 }
 
-const char* checkTimeScale() {
-  const bool realTime = ui::getInt(ui::mainpanel, MP::TimeData) == 1;
-  if (realTime && !(std::isfinite(timeBase) && timeBase > 0))
-    return "Invalid time scale (must be greater than 0)";
-  return nullptr;
+// A failed check: the message's text and what exactly was wrong.
+struct Failure {
+  const char* text;
+  std::string detail;
+};
+using Check = std::optional<Failure>;
+
+// Each map entry as people name it, and the column it names as written in the text.
+std::string entryName(int entry) {
+  static constexpr std::array<const char*, 4> kChannel{"A", "B", "NA", "NB"};
+  static constexpr std::array<const char*, 3> kKind{"value", "temperature", "time"};
+  return std::string(kChannel[static_cast<std::size_t>(entry % kChannels)]) + " " +
+         kKind[static_cast<std::size_t>(entry / kChannels)];
 }
 
-const char* checkColumnCounts() {
+bool inNegativeFile(int entry) {
+  return negCols != 0 && std::find(kNegativeEntries.begin(), kNegativeEntries.end(), entry) !=
+                             kNegativeEntries.end();
+}
+
+Check checkTimeScale() {
+  const bool realTime = ui::getInt(ui::mainpanel, MP::TimeData) == 1;
+  if (realTime && !(std::isfinite(timeBase) && timeBase > 0))
+    return Failure{"Invalid time scale (must be greater than 0)",
+                   "the time scale reads " + ui::shortNumber(timeBase * 1000.0)};
+  return std::nullopt;
+}
+
+Check checkColumnCounts() {
   if (std::int64_t{cols} + negCols > 12 || cols < 1 || negCols < 0)
-    return "Too many columns (>12) or minimums not met";
-  return nullptr;
+    return Failure{"Too many columns (>12) or minimums not met",
+                   "the run file has " + std::to_string(cols) + " columns and the negative file " +
+                       std::to_string(negCols) +
+                       "; the run file needs at least 1, the two together at most 12"};
+  return std::nullopt;
 }
 
 // Flags from the locations as given, then the negative-file entries moved past the run file's
 // columns, then every entry made 0-based.
-const char* mapLocations() {
+Check mapLocations() {
   for (int k = 0; k < kMapEntries; ++k)
     flag(k) = location(k) >= 1 ? 1 : 0;
   if (negCols != 0) {
@@ -112,11 +139,17 @@ const char* mapLocations() {
   }
   const std::int64_t columns = std::int64_t{cols} + negCols;
   for (int k = 0; k < kMapEntries; ++k) {
-    if (location(k) > columns || location(k) < 0)
-      return "Invalid column location (loc>columns or loc<0)";
+    if (location(k) > columns || location(k) < 0) {
+      const bool negative = inNegativeFile(k);
+      const std::int64_t given = negative ? std::int64_t{location(k)} - cols : location(k);
+      return Failure{"Invalid column location (loc>columns or loc<0)",
+                     entryName(k) + " is column " + std::to_string(given) + "; the " +
+                         (negative ? "negative" : "run") + " file has " +
+                         std::to_string(negative ? negCols : cols) + " columns"};
+    }
     location(k) -= 1;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // One channel with a value and a time but no temperature switches temperature off for all.
@@ -137,38 +170,46 @@ void disableIncompleteChannels(bool withTemperature) {
   }
 }
 
+Failure sharedColumn(const char* text, int first, int second) {
+  return Failure{text, "column " + std::to_string(location(first) + 1) + " is both " +
+                           entryName(first) + " and " + entryName(second)};
+}
+
 // Channels may share time, temperature and even value columns, but a column is never a value
 // and a time (or temperature) at once.
-const char* checkOverlaps(bool withTemperature) {
+Check checkOverlaps(bool withTemperature) {
   for (int i = 0; i < kChannels; ++i) {
     if (!flag(valueEntry(i))) continue;
     for (int j = 0; j < kChannels; ++j) {
       if (!flag(valueEntry(j))) continue;
       if (location(valueEntry(i)) == location(timeEntry(j)))
-        return "A data column and time column cannot occupy the same location";
+        return sharedColumn("A data column and time column cannot occupy the same location",
+                            valueEntry(i), timeEntry(j));
       if (withTemperature && location(valueEntry(i)) == location(tempEntry(j)))
-        return "A data column and temp column cannot occupy the same location";
+        return sharedColumn("A data column and temp column cannot occupy the same location",
+                            valueEntry(i), tempEntry(j));
       if (withTemperature && location(tempEntry(i)) == location(timeEntry(j)))
-        return "A temp column and time column cannot occupy the same location";
+        return sharedColumn("A temp column and time column cannot occupy the same location",
+                            tempEntry(i), timeEntry(j));
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-const char* checkSomeChannel() {
+Check checkSomeChannel() {
   for (int k = 0; k < 8; ++k)
-    if (flag(k)) return nullptr;
-  return "No channels to process";
+    if (flag(k)) return std::nullopt;
+  return Failure{"No channels to process", "no channel has both a value and a time column"};
 }
 
 // The checks in their order; the first that fails names its message.
-const char* checkColumnMap() {
-  if (const char* failure = checkTimeScale()) return failure;
-  if (const char* failure = checkColumnCounts()) return failure;
-  if (const char* failure = mapLocations()) return failure;
+Check checkColumnMap() {
+  if (Check failure = checkTimeScale()) return failure;
+  if (Check failure = checkColumnCounts()) return failure;
+  if (Check failure = mapLocations()) return failure;
   const bool withTemperature = temperatureUsed();
   disableIncompleteChannels(withTemperature);
-  if (const char* failure = checkOverlaps(withTemperature)) return failure;
+  if (Check failure = checkOverlaps(withTemperature)) return failure;
   return checkSomeChannel();
 }
 
@@ -213,8 +254,8 @@ int Init(int, int control, int event, void*, int, int) {
   // In "Index" mode a file time value counts integration periods.
   if (ui::getInt(ui::mainpanel, MP::TimeData) == 0) timeBase = intTime;
 
-  if (const char* failure = checkColumnMap()) {
-    ui::messagePopup("Error", failure);
+  if (const Check failure = checkColumnMap()) {
+    ui::messagePopup("Error", failure->text, failure->detail);
     return -1;
   }
   acceptColumnFormat();

@@ -1,5 +1,6 @@
 #include "import/measured_run.h"
 
+#include "import/load_details.h"
 #include "import/resampling.h"
 #include "pipeline/stage_tracker.h"
 #include "ui/dialogs.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,15 +39,19 @@ bool same(std::span<const double> a, std::span<const double> b) {
   return a.data() == b.data() && a.size() == b.size();
 }
 
-bool timesIncrease(const MeasuredRun& run) {
+// Where an enabled channel's time does not strictly increase, said for people; nothing when
+// every one does.
+std::optional<std::string> timeFault(const MeasuredRun& run) {
   for (int c = 0; c < kChannels; ++c) {
     if (!channelEnabled(c)) continue;
     const std::span<const double> t = timeOf(run, c);
-    if (std::adjacent_find(t.begin(), t.end(), [](double a, double b) { return !(b > a); }) !=
-        t.end())
-      return false;
+    const auto at =
+        std::adjacent_find(t.begin(), t.end(), [](double a, double b) { return !(b > a); });
+    if (at == t.end()) continue;
+    return timeNotRisingDetail(run.timeSource[static_cast<std::size_t>(c)], c,
+                               static_cast<int>(at - t.begin()) + 2, *at, *(at + 1));
   }
-  return true;
+  return std::nullopt;
 }
 
 // Grid steps per file time unit.
@@ -61,7 +68,9 @@ int gridLength(const MeasuredRun& run) {
   if (!(steps + 1 <= kCapacity)) {
     ui::messagePopup("Warning",
                      "Data interpolation will generate too much data (>32000). Data will be "
-                     "truncated");
+                     "truncated",
+                     gridTooLongDetail(last * timeBase / 60.0, std::floor(steps) + 1, intTime,
+                                       (kCapacity - 1) * intTime / 60.0));
     steps = kCapacity - 1;
   }
   return static_cast<int>(std::floor(steps)) + 1;
@@ -111,7 +120,7 @@ bool resampleAll(const MeasuredRun& run, int n) {
     if (!resampleSharedTimes(run, k, n, done, storage)) {
       // Values so large that the spline, or a later stage, would overflow: no infinity may
       // enter the data.
-      ui::messagePopup("Error", "Data values are too large to interpolate");
+      ui::messagePopup("Error", "Data values are too large to interpolate", run.name);
       return false;
     }
   }
@@ -138,8 +147,8 @@ MeasuredRun measuredColumns(int m) {
 }
 
 std::optional<int> resampleMeasured(const MeasuredRun& run) {
-  if (!timesIncrease(run)) {
-    ui::messagePopup("Error", "Time data indeces are not sequential and unique");
+  if (const std::optional<std::string> fault = timeFault(run)) {
+    ui::messagePopup("Error", "Time data indeces are not sequential and unique", *fault);
     return std::nullopt;
   }
   const int n = gridLength(run);

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace quelt::importing {
 
@@ -18,6 +19,10 @@ namespace quelt::importing {
 // points (one temperature column feeding two channels, say) view the same memory.
 struct MeasuredRun {
   std::array<std::span<const double>, data::kMapEntries> entries;
+  // For the detail of messages: the run's name, and where each channel's times come from
+  // ("run.csv, column 1"); empty when there is nothing more to say.
+  std::string name;
+  std::array<std::string, data::kChannels> timeSource;
 };
 
 // The first m lines of the raw column array, as the column map assigns the columns.

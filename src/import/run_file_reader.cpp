@@ -703,6 +703,8 @@ DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
       for (int f = 0; f < count; ++f)
         into.at(firstColumn + f, result.count) = values[static_cast<std::size_t>(f)];
       ++result.count;
+    } else {
+      ++result.skippedByCount[static_cast<std::size_t>(std::clamp(count, 0, kMaxFields))];
     }
     result.reachedCapacity = result.count >= data::kCapacity;
     return !result.reachedCapacity;

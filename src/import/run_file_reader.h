@@ -125,6 +125,8 @@ private:
 struct DataLines {
   int count = 0;                // data lines stored
   bool reachedCapacity = false; // reading stopped at 32,000 data lines
+  // The lines passed over, by how many numbers they hold (0 for headers and blank lines).
+  std::array<int, kMaxFields + 1> skippedByCount{};
 };
 
 // Reads data lines into the raw column array: a line whose number count equals expectedCount

@@ -1,6 +1,7 @@
 #include "import/run_loader.h"
 
 #include "data/data_store.h"
+#include "import/load_details.h"
 #include "import/measured_run.h"
 #include "import/run_file_reader.h"
 #include "pipeline/stage_tracker.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/message_detail.h"
 #include "ui/toolkit.h"
 
 #include <algorithm>
@@ -30,16 +32,11 @@ constexpr int kMinimumLines = 10;
 // The file comes in chunks of this size.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 
-void error(const char* text) {
-  ui::messagePopup("Error", text);
+void error(const char* text, const std::string& detail = {}) {
+  ui::messagePopup("Error", text, detail);
 }
-void warning(const char* text) {
-  ui::messagePopup("Warning", text);
-}
-
-// The file name without drive and folder.
-std::string fileNameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+void warning(const char* text, const std::string& detail = {}) {
+  ui::messagePopup("Warning", text, detail);
 }
 
 // Only a regular file is opened: a folder, a device or a pipe counts as a file that cannot be
@@ -56,25 +53,42 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
                             const char* openFailure) {
   FileChunks file;
   if (!openForReading(path, file)) {
-    error(openFailure);
+    error(openFailure, ui::unreadableFile(path, kMaxRunFileBytes));
     return std::nullopt;
   }
   const auto buffer = std::make_unique_for_overwrite<char[]>(kChunkBytes);
   const DataLines lines = readDataLines(file, expectedCount, firstColumn, colData,
                                         std::span<char>(buffer.get(), kChunkBytes));
   if (lines.reachedCapacity)
-    warning("The data file has too many rows(>=32000), it may be truncated");
+    warning("The data file has too many rows(>=32000), it may be truncated",
+            tooManyLinesDetail(path));
   file.close();
   if (lines.count < kMinimumLines) {
-    error("Insufficient data (<10) or wrong number of columns");
+    error("Insufficient data (<10) or wrong number of columns",
+          fewLinesDetail(path, lines, expectedCount, kMinimumLines, firstColumn != 0));
     return std::nullopt;
   }
   return lines.count;
 }
 
+// The run's columns, named for messages: the file and column each channel's times come from
+// (columns past the run file's belong to the negative file).
+MeasuredRun describedColumns(int m) {
+  MeasuredRun run = measuredColumns(m);
+  run.name = shownName(QUELTfilename);
+  for (int c = 0; c < kChannels; ++c) {
+    const int raw = dataLoc[static_cast<std::size_t>(kTimeEntry + c)];
+    const bool negative = negCols != 0 && raw >= cols;
+    run.timeSource[static_cast<std::size_t>(c)] =
+        shownName(negative ? NEGfilename : QUELTfilename) + ", column " +
+        std::to_string(negative ? raw - cols + 1 : raw + 1);
+  }
+  return run;
+}
+
 // Reads, checks and resamples the run; the grid length on success.
 std::optional<int> readRun() {
-  ui::setString(ui::mainpanel, MP::Filename, fileNameOf(QUELTfilename));
+  ui::setString(ui::mainpanel, MP::Filename, shownName(QUELTfilename));
   const std::optional<int> runLines = readFile(QUELTfilename, cols, 0, "QUELT file error");
   if (!runLines) return std::nullopt;
   colData.runLines = *runLines;
@@ -86,7 +100,12 @@ std::optional<int> readRun() {
     colData.negativeLines = *negativeLines;
     m = std::min(m, *negativeLines);
   }
-  return resampleMeasured(measuredColumns(m));
+  return resampleMeasured(describedColumns(m));
+}
+
+std::string columnsDetail() {
+  return "the Columns box holds \"" + ui::getString(ui::mainpanel, MP::Columns) +
+         "\", which has not passed its check";
 }
 
 int chooseNegativeFile() {
@@ -97,7 +116,7 @@ int chooseNegativeFile() {
   const std::optional<std::string> path = ui::dialogs().openFile("Load negative data", "*.csv");
   if (!path) return 0;
   NEGfilename = *path;
-  ui::setString(ui::mainpanel, MP::NegFilename, fileNameOf(NEGfilename));
+  ui::setString(ui::mainpanel, MP::NegFilename, shownName(NEGfilename));
   ui::setButtonColor(ui::mainpanel, MP::LoadNeg, ui::Color::Green);
   return 0;
 }
@@ -116,7 +135,10 @@ int loadRun(int control) {
     ui::displayPanel(ui::waitpanel);
   }
   const int status = finishLoad(readRun());
-  if (!fromCalibration) ui::hidePanel(ui::waitpanel);
+  if (!fromCalibration) {
+    if (status == 0) ui::dialogs().runLoaded(QUELTfilename);
+    ui::hidePanel(ui::waitpanel);
+  }
   return status;
 }
 
@@ -125,7 +147,7 @@ int loadRun(int control) {
 int Load(int, int control, int event, void*, int, int) {
   if (event != ui::Event::Commit) return 0;
   if (ui::textBgColor(ui::mainpanel, MP::Columns) == ui::Color::Red) {
-    error("Column format is not valid");
+    error("Column format is not valid", columnsDetail());
     return -1;
   }
   if (control == MP::LoadNeg) return chooseNegativeFile();

@@ -17,26 +17,52 @@ namespace ui = quelt::ui;
 namespace MP = quelt::ui::MainPanel;
 
 void markValid(std::initializer_list<ChannelBlock*> blocks) {
-  for (ChannelBlock* b : blocks) b->valid = 1;
+  for (ChannelBlock* b : blocks)
+    b->valid = 1;
 }
 
 void wipeAll(std::initializer_list<ChannelBlock*> blocks) {
-  for (ChannelBlock* b : blocks) wipe(*b);
+  for (ChannelBlock* b : blocks)
+    wipe(*b);
 }
 
 void colour(std::initializer_list<int> buttons, int color) {
-  for (int b : buttons) ui::setButtonColor(ui::mainpanel, b, color);
+  for (int b : buttons)
+    ui::setButtonColor(ui::mainpanel, b, color);
 }
 
-void refreshPlots() { ui::callControlCallback(MP::PlotLeft, 0, ui::Event::Commit); }
+void refreshPlots() {
+  ui::callControlCallback(MP::PlotLeft, 0, ui::Event::Commit);
+}
 
-void selectTopPlot(int item) { ui::setInt(ui::mainpanel, MP::PlotLeft, item); }
+// The TTPs, their ratio (and through it the estimate) belong to the analysed data that are
+// wiped or rebuilt now: they are cleared, and the search's result is no longer there to go
+// back to.
+void clearResults() {
+  for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
+    ui::clearValue(ui::mainpanel, readout);
+    ui::setTextBgColor(ui::mainpanel, readout, ui::Color::White);
+  }
+  for (int cursor : {1, 2})
+    ui::setGraphCursorMark(ui::mainpanel, MP::ProcessedDataGraph, cursor, std::nullopt);
+}
+
+// A new run, or none: the graphs show all of whatever comes next.
+void unzoomGraphs() {
+  for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph})
+    for (ui::Axis axis : {ui::Axis::Bottom, ui::Axis::Left, ui::Axis::Right})
+      ui::setAxisAutoscale(ui::mainpanel, graph, axis);
+}
+
+void selectTopPlot(int item) {
+  ui::setInt(ui::mainpanel, MP::PlotLeft, item);
+}
 
 // The calls and flags belong to the last search's data; any earlier stage replaces that data.
 void clearCalls() {
   for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
     ui::setString(ui::mainpanel, readout, "");
-    ui::setTooltip(ui::mainpanel, readout, "");
+    ui::setValueTooltip(ui::mainpanel, readout, "");
   }
 }
 
@@ -49,10 +75,11 @@ void followOn(int stageButton) {
 void TrackProgress(int stage) {
   const bool automatic = ui::getInt(ui::mainpanel, MP::AutoAnalysis) == 1;
   if (stage >= Stage::Reset && stage < Stage::Searched) clearCalls();
+  if (stage >= Stage::Reset && stage <= Stage::Analysed) clearResults();
+  if (stage == Stage::Reset || stage == Stage::Loaded) unzoomGraphs();
   switch (stage) {
   case Stage::Reset:
-    wipeAll({&QUELTdata, &filteredData, &croppedData, &decimData, &diffData, &normData,
-             &compData});
+    wipeAll({&QUELTdata, &filteredData, &croppedData, &decimData, &diffData, &normData, &compData});
     colour({MP::Load}, ui::Color::Yellow);
     colour({MP::Filter, MP::Crop, MP::Analyze, MP::Search}, ui::Color::Red);
     ui::setString(ui::mainpanel, MP::Filename, "");

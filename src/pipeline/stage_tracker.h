@@ -13,8 +13,9 @@ inline constexpr int Analysed = 4;
 inline constexpr int Searched = 5;
 } // namespace Stage
 
-// Records that a stage finished: marks its blocks valid, wipes every block further down,
-// recolours the five stage buttons, selects and refreshes the plots and, with automatic analysis
+// Records that a stage finished: marks its blocks valid, wipes every block further down, clears
+// the TTP readouts of data that are gone (codes 0 to 4), recolours the five stage buttons,
+// selects and refreshes the plots (unzoomed for a new run or none) and, with automatic analysis
 // on, starts the next stage as if its button had been pressed. Codes outside 0..5 do nothing.
 void TrackProgress(int stage);
 

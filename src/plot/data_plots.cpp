@@ -146,8 +146,13 @@ int PlotData(int, int, int event, void*, int, int) {
     if (!drawn[static_cast<std::size_t>(layer)]) continue;
     drawLayer(plotLayers()[static_cast<std::size_t>(layer)], layer == kCropped && drawn[kFiltered]);
   }
-  for (int graph : kGraphs)
+  for (int graph : kGraphs) {
     ui::setRedrawSuspended(p, graph, false);
+    // A graph left without data keeps no zoom: the next data it shows are seen whole.
+    if (ui::graph(p, graph).plots().empty())
+      for (Axis axis : {Axis::Bottom, Axis::Left, Axis::Right})
+        ui::setAxisAutoscale(p, graph, axis);
+  }
   drawSearchWindow();
   RawDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);
   ProcessedDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);

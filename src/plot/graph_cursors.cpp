@@ -1,5 +1,6 @@
 #include "plot/graph_cursors.h"
 
+#include "data/data_store.h"
 #include "plot/range_limit.h"
 #include "ui/colors.h"
 #include "ui/events.h"
@@ -7,6 +8,7 @@
 #include "ui/toolkit.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quelt::plot {
 
@@ -22,19 +24,53 @@ bool isGraphEvent(int event) {
   return event == ui::Event::Commit || event == ui::Event::ValueChanged || event == ui::Event::Zoom;
 }
 
-// The TTPs are where the cursors stand; the ratio keeps whatever the division gives, a TTP B
-// of 0 included, so the readout shows that it is not a number rather than a made-up value.
-void showTtpReadouts() {
+struct TtpSlot {
+  int cursor;
+  int readout;
+};
+constexpr TtpSlot kTtpSlots[] = {{kCursorA, MP::TTPChanA}, {kCursorB, MP::TTPChanB}};
+
+bool userMovedCursor(int control, int event, int cursor, int movedCursor) {
+  return control == MP::ProcessedDataGraph &&
+         (event == ui::Event::Commit || event == ui::Event::ValueChanged) && movedCursor == cursor;
+}
+
+// Whether a TTP readout shows its cursor: after a search, when the search found it; when the
+// user drags that cursor over analysed data; otherwise when it showed a value already. A
+// cleared readout stays empty: its cursor stands where an earlier search or run left it, which
+// says nothing about the data now shown.
+bool showsTtp(const TtpSlot& slot, int control, int event, int movedCursor) {
   const int p = ui::mainpanel;
-  const double ttpA = ui::graphCursor(p, MP::ProcessedDataGraph, kCursorA).x;
-  const double ttpB = ui::graphCursor(p, MP::ProcessedDataGraph, kCursorB).x;
-  ui::setDouble(p, MP::TTPChanA, ttpA);
-  ui::setDouble(p, MP::TTPChanB, ttpB);
-  ui::setDouble(p, MP::TTPratio, ui::getDouble(p, MP::TTPChanA) / ui::getDouble(p, MP::TTPChanB));
+  if (control == MP::Search) return ui::textBgColor(p, slot.readout) == C::Green;
+  const bool shown = !ui::isCleared(p, slot.readout);
+  if (userMovedCursor(control, event, slot.cursor, movedCursor))
+    return shown || data::decimData.valid != 0;
+  return shown;
+}
+
+// The TTPs are where the cursors stand; the ratio keeps whatever the division gives, a TTP B
+// of 0 included, so the readout shows that it is not a number rather than a made-up value. The
+// ratio is there only when both TTPs are.
+void showTtpReadouts(int control, int event, int movedCursor) {
+  const int p = ui::mainpanel;
+  bool both = true;
+  for (const TtpSlot& slot : kTtpSlots) {
+    if (showsTtp(slot, control, event, movedCursor)) {
+      ui::setDouble(p, slot.readout, ui::graphCursor(p, MP::ProcessedDataGraph, slot.cursor).x);
+    } else {
+      ui::clearValue(p, slot.readout);
+      both = false;
+    }
+  }
+  if (both)
+    ui::setDouble(p, MP::TTPratio, ui::getDouble(p, MP::TTPChanA) / ui::getDouble(p, MP::TTPChanB));
+  else
+    ui::clearValue(p, MP::TTPratio);
 }
 
 // After a search the channels keep the search's colours and the ratio is found only when both
-// were; anything else means the readouts no longer show a search result.
+// were; anything else means the readouts no longer show a search result. An empty readout keeps
+// its colour: it was not adjusted.
 void colourTtpReadouts(int control) {
   const int p = ui::mainpanel;
   if (control == MP::Search) {
@@ -44,8 +80,19 @@ void colourTtpReadouts(int control) {
     return;
   }
   for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
-    ui::setTextBgColor(p, readout, C::Yellow);
+    if (!ui::isCleared(p, readout)) ui::setTextBgColor(p, readout, C::Yellow);
   if (ui::buttonColor(p, MP::Search) == C::Green) ui::setButtonColor(p, MP::Search, C::Yellow);
+}
+
+// What the search found, kept so that Edit > Undo Cursor Move can put it back.
+void markSearchResult() {
+  const int p = ui::mainpanel;
+  for (const TtpSlot& slot : kTtpSlots) {
+    ui::CursorMark mark;
+    mark.placed = ui::textBgColor(p, slot.readout) == C::Green;
+    if (mark.placed) mark.at = ui::graphCursor(p, MP::ProcessedDataGraph, slot.cursor);
+    ui::setGraphCursorMark(p, MP::ProcessedDataGraph, slot.cursor, mark);
+  }
 }
 
 // The level cursor and SearchVal: the user's cursor sets the value; otherwise the cursor shows
@@ -73,17 +120,39 @@ int RawDataGraph(int, int, int event, void*, int, int) {
   return 0;
 }
 
-int ProcessedDataGraph(int, int control, int event, void*, int, int) {
+int ProcessedDataGraph(int, int control, int event, void*, int movedCursor, int) {
   if (!isGraphEvent(event)) return 0;
   ui::processDrawEvents();
-  showTtpReadouts();
+  showTtpReadouts(control, event, movedCursor);
   colourTtpReadouts(control);
+  if (control == MP::Search) markSearchResult();
   const int p = ui::mainpanel;
   const ui::AxisRange x = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
   const ui::AxisRange y = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
   ui::setIncrement(p, MP::SearchVal, (y.max - y.min) / 100);
   followLevelCursor(control, x, y);
   return 0;
+}
+
+void RestoreFoundTtp() {
+  const int p = ui::mainpanel;
+  bool restored = false;
+  for (const TtpSlot& slot : kTtpSlots) {
+    const std::optional<ui::CursorMark> mark =
+        ui::graphCursorMark(p, MP::ProcessedDataGraph, slot.cursor);
+    if (!mark) continue;
+    restored = true;
+    if (mark->placed) {
+      // The plot the search attached the cursor to is gone after a redraw: the place stays.
+      if (!ui::setGraphCursorIndex(p, MP::ProcessedDataGraph, slot.cursor, mark->at.plot,
+                                   mark->at.pointIndex))
+        ui::setGraphCursor(p, MP::ProcessedDataGraph, slot.cursor, mark->at.x, mark->at.y);
+    }
+    ui::setTextBgColor(p, slot.readout, mark->placed ? C::Green : C::Red);
+  }
+  if (!restored) return;
+  ProcessedDataGraph(0, MP::Search, ui::Event::Commit, nullptr, 0, 0);
+  if (ui::buttonColor(p, MP::Search) == C::Yellow) ui::setButtonColor(p, MP::Search, C::Green);
 }
 
 } // namespace quelt::plot

@@ -71,7 +71,7 @@ std::string callText(const ChannelOutcome& outcome) {
 void showEvidence(const ChannelSlot& slot, const ChannelOutcome& outcome) {
   ui::setString(ui::mainpanel, slot.call, callText(outcome));
   ui::setString(ui::mainpanel, slot.flags, flagCodes(outcome.flags));
-  ui::setTooltip(ui::mainpanel, slot.flags, flagExplanations(outcome.flags));
+  ui::setValueTooltip(ui::mainpanel, slot.flags, flagExplanations(outcome.flags));
 }
 
 // One Value box for two channels: it shows A's automatic Value, or B's when A has none.

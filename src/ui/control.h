@@ -31,9 +31,18 @@ enum class ControlKind {
 
 enum class DataType { None, Double, Int, UInt16, String };
 
+// What one state colour of a control means, in words: the colour alone must not carry the state.
+// A `plain` colour is drawn as the ordinary face of the control: a state that asks nothing of
+// the user (the negative file's button when no negative file is expected).
+struct ColorMeaning {
+  int color = 0;
+  std::string text;
+  bool plain = false;
+};
+
 struct RingItem {
   std::string label;
-  std::string text; // value of a string ring
+  std::string text;  // value of a string ring
   double number = 0; // value of a numeric ring
 };
 
@@ -59,7 +68,19 @@ struct Control {
   NumberFormat format;
   int maxLength = 255;                  // string controls
   std::vector<std::string> stateLabels; // switches: {off, on}
-  std::string tooltip;                  // what the program explains about the current value
+  std::string valueTooltip;             // what the program explains about the current value
+
+  // For people: what the control is for, the name a screen reader gives it (empty: its label),
+  // and what its state colours mean (button colour for buttons, text background otherwise).
+  std::string tooltip;
+  std::string accessibleName;
+  std::vector<ColorMeaning> colorMeanings;
+
+  // A readout with nothing to show: the data it was computed from are gone or changed. Its
+  // number reads as NaN until the program writes a value again.
+  bool cleared = false;
+  // Readouts computed from other controls' values: cleared when one of those values changes.
+  std::vector<int> computedFrom;
 
   bool dimmed = false;
   int textBgColor = 0xFFFFFF;
@@ -77,13 +98,19 @@ struct Control {
     return kind == ControlKind::Numeric || kind == ControlKind::NumericIndicator ||
            kind == ControlKind::Switch || kind == ControlKind::CheckBox;
   }
+  // The meaning of the colour the control shows now, or nullptr.
+  const ColorMeaning* colorMeaning() const {
+    const int shown = kind == ControlKind::Command ? buttonColor : textBgColor;
+    for (const ColorMeaning& m : colorMeanings)
+      if (m.color == shown) return &m;
+    return nullptr;
+  }
   bool isText() const {
     return kind == ControlKind::String || kind == ControlKind::StringIndicator;
   }
   bool editable() const {
     return kind != ControlKind::NumericIndicator && kind != ControlKind::StringIndicator &&
-           kind != ControlKind::Text && kind != ControlKind::Frame &&
-           kind != ControlKind::Splitter;
+           kind != ControlKind::Text && kind != ControlKind::Frame && kind != ControlKind::Splitter;
   }
 };
 

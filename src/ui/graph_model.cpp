@@ -10,7 +10,7 @@
 namespace quelt::ui {
 
 GraphModel::GraphModel(std::array<AxisState, 4> axes, std::vector<Cursor> cursors)
-    : axes_(std::move(axes)), cursors_(std::move(cursors)) {}
+    : axes_(std::move(axes)), cursors_(std::move(cursors)), marks_(cursors_.size()) {}
 
 void GraphModel::setAxisScaling(Axis which, bool autoscale, AxisRange stored) {
   AxisState& a = axes_[static_cast<int>(which)];
@@ -65,9 +65,8 @@ bool sameView(std::span<const double> a, std::span<const double> b) {
 
 } // namespace
 
-AxisRange GraphModel::range(Axis which) const {
-  const AxisState& a = axis(which);
-  if (!a.autoscale) return a.stored;
+// The span of the finite data on an axis; min > max when there is none.
+AxisRange GraphModel::dataSpan(Axis which) const {
   const bool horizontal = which == Axis::Bottom || which == Axis::Top;
   AxisRange total{std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity()};
@@ -86,8 +85,26 @@ AxisRange GraphModel::range(Axis which) const {
     total.min = std::min(total.min, span->min);
     total.max = std::max(total.max, span->max);
   }
-  if (total.min > total.max) return a.stored;
   return total;
+}
+
+AxisRange GraphModel::range(Axis which) const {
+  const AxisState& a = axis(which);
+  if (!a.autoscale) return a.stored;
+  const AxisRange data = dataSpan(which);
+  return data.min > data.max ? a.stored : data;
+}
+
+AxisRange GraphModel::shownRange(Axis which) const {
+  const AxisRange stored = range(which);
+  if (which != Axis::Top || axis(Axis::Top).autoscale || axis(Axis::Bottom).autoscale)
+    return stored;
+  // The stored top range spans the bottom axis's whole data, as autoscale would show it.
+  const AxisRange data = dataSpan(Axis::Bottom);
+  if (!(data.max > data.min)) return stored;
+  const AxisRange zoom = range(Axis::Bottom);
+  const double scale = (stored.max - stored.min) / (data.max - data.min);
+  return {stored.min + (zoom.min - data.min) * scale, stored.min + (zoom.max - data.min) * scale};
 }
 
 int GraphModel::addPlot(Plot plot) {
@@ -130,6 +147,16 @@ Cursor& GraphModel::cursorAt(int number) {
 void GraphModel::setCursor(int number, double x, double y) {
   Cursor& c = cursorAt(number);
   c = Cursor{x, y, 0, -1};
+}
+
+const std::optional<CursorMark>& GraphModel::cursorMark(int number) const {
+  cursor(number); // throws for a cursor that does not exist
+  return marks_[static_cast<std::size_t>(number - 1)];
+}
+
+void GraphModel::setCursorMark(int number, std::optional<CursorMark> mark) {
+  cursor(number);
+  marks_[static_cast<std::size_t>(number - 1)] = std::move(mark);
 }
 
 bool GraphModel::attachCursor(int number, int plotHandle, int index) {

@@ -70,6 +70,13 @@ struct Cursor {
   int pointIndex = -1;
 };
 
+// Where the program last put a cursor on purpose (a search result), kept while the user drags
+// the cursor so that it can be put back. `placed` false: the program looked and placed nothing.
+struct CursorMark {
+  bool placed = false;
+  Cursor at;
+};
+
 // The graph part of the panel model: four titled axes, plots with integer handles (0 = none,
 // never reused within a graph), and numbered cursors.
 class GraphModel {
@@ -82,6 +89,9 @@ public:
   // The range the axis shows: the stored range in manual mode; in autoscale mode the span of the
   // finite data on that axis, or the stored range when there is none.
   AxisRange range(Axis which) const;
+  // The range drawn: range(), except that a manual top axis follows a zoom of the bottom axis,
+  // showing the part of its range that the bottom axis shows of the data.
+  AxisRange shownRange(Axis which) const;
 
   int addPlot(Plot plot); // returns the new handle
   bool deletePlot(int handle);
@@ -97,15 +107,19 @@ public:
   // Attaches the cursor to point `index` of the plot; false (cursor unchanged) when the plot or
   // the point does not exist.
   bool attachCursor(int number, int plotHandle, int index);
+  const std::optional<CursorMark>& cursorMark(int number) const;
+  void setCursorMark(int number, std::optional<CursorMark> mark);
 
   bool redrawSuspended() const { return suspended_; }
   void setRedrawSuspended(bool suspended) { suspended_ = suspended; }
 
 private:
   Cursor& cursorAt(int number);
+  AxisRange dataSpan(Axis which) const;
   std::array<AxisState, 4> axes_;
   std::vector<Plot> plots_;
   std::vector<Cursor> cursors_;
+  std::vector<std::optional<CursorMark>> marks_;
   int nextHandle_ = 1;
   bool suspended_ = false;
 };

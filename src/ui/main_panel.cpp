@@ -1,6 +1,7 @@
 #include "ui/main_panel.h"
 
 #include "ui/colors.h"
+#include "ui/main_panel_help.h"
 
 #include <limits>
 #include <string>
@@ -63,8 +64,8 @@ Control textIndicator(int id, std::string constant, std::string label) {
 
 Control twoState(int id, std::string constant, ControlKind kind, std::string label, int value,
                  std::vector<std::string> states, std::string callback) {
-  Control c = base(id, std::move(constant), kind, DataType::Int, std::move(label),
-                   std::move(callback));
+  Control c =
+      base(id, std::move(constant), kind, DataType::Int, std::move(label), std::move(callback));
   c.number = value;
   c.minimum = 0;
   c.maximum = 1;
@@ -72,16 +73,15 @@ Control twoState(int id, std::string constant, ControlKind kind, std::string lab
   return c;
 }
 
-Control checkBox(int id, std::string constant, std::string label, int value,
-                 std::string callback) {
+Control checkBox(int id, std::string constant, std::string label, int value, std::string callback) {
   return twoState(id, std::move(constant), ControlKind::CheckBox, std::move(label), value, {},
                   std::move(callback));
 }
 
 Control button(int id, std::string constant, std::string label, char accessKey,
                std::string callback) {
-  Control c = base(id, std::move(constant), ControlKind::Command, DataType::None,
-                   std::move(label), std::move(callback));
+  Control c = base(id, std::move(constant), ControlKind::Command, DataType::None, std::move(label),
+                   std::move(callback));
   c.accessKey = accessKey;
   return c;
 }
@@ -90,15 +90,16 @@ Control ring(int id, std::string constant, std::string label,
              std::vector<std::pair<std::string, int>> items, int selected, std::string callback) {
   Control c = base(id, std::move(constant), ControlKind::Ring, DataType::Int, std::move(label),
                    std::move(callback));
-  for (auto& [itemLabel, value] : items) c.items.push_back(RingItem{itemLabel, "", static_cast<double>(value)});
+  for (auto& [itemLabel, value] : items)
+    c.items.push_back(RingItem{itemLabel, "", static_cast<double>(value)});
   c.index = selected;
   return c;
 }
 
 Control table(int id, std::string constant, std::string label, std::vector<std::string> rows,
               std::vector<std::string> columns, std::string callback) {
-  Control c = base(id, std::move(constant), ControlKind::Table, DataType::Double,
-                   std::move(label), std::move(callback));
+  Control c = base(id, std::move(constant), ControlKind::Table, DataType::Double, std::move(label),
+                   std::move(callback));
   c.table = std::make_unique<TableModel>(std::move(rows), std::move(columns));
   return c;
 }
@@ -152,12 +153,12 @@ void addSettingsControls(Panel& p) {
                  {"Index", "Real (min)"}, "Init"));
   p.add(numeric(MainPanel::IntTime, "IntTime", "Integration time (mS)", DT::UInt16, 500,
                 {1, 65535, 1}, kInteger, "Init"));
-  Control columns = base(MainPanel::Columns, "Columns", ControlKind::String, DT::String,
-                         "Columns", "Init");
+  Control columns =
+      base(MainPanel::Columns, "Columns", ControlKind::String, DT::String, "Columns", "Init");
   columns.maxLength = 49;
   p.add(std::move(columns));
-  Control parsers = base(MainPanel::ParserDefaults, "ParserDefaults", ControlKind::Ring,
-                         DT::String, "", "Init");
+  Control parsers =
+      base(MainPanel::ParserDefaults, "ParserDefaults", ControlKind::Ring, DT::String, "", "Init");
   for (const auto& [label, format] : parserProfiles())
     parsers.items.push_back(RingItem{label, format, 0});
   parsers.index = 2;
@@ -182,11 +183,10 @@ void addSettingsControls(Panel& p) {
                 {0, kInf, 1}, kFixed2, "Analyze"));
   p.add(numeric(MainPanel::NormTime, "NormTime", "Norm Time (min)", DT::Double, 5, {0, kInf, 1},
                 kFixed2, "Analyze"));
-  p.add(numeric(MainPanel::PosTime, "PosTime", "Pos End Time (min)", DT::Double, 60,
-                {0, kInf, 1}, kFixed2, "Analyze"));
+  p.add(numeric(MainPanel::PosTime, "PosTime", "Pos End Time (min)", DT::Double, 60, {0, kInf, 1},
+                kFixed2, "Analyze"));
   p.add(ring(MainPanel::SubtractNeg, "SubtractNeg", "Subtract negative",
-             {{"None", 0}, {"Normalized", 1}, {"Relative", 2}, {"Proportional", 3}}, 0,
-             "Analyze"));
+             {{"None", 0}, {"Normalized", 1}, {"Relative", 2}, {"Proportional", 3}}, 0, "Analyze"));
   p.add(ring(MainPanel::SearchType, "SearchType", "TTP search type",
              {{"Linear intercept", 0},
               {"Differential peak", 1},
@@ -195,8 +195,8 @@ void addSettingsControls(Panel& p) {
              1, "SearchType"));
   p.add(numeric(MainPanel::SearchVal, "SearchVal", "Value", DT::Double, 0, {-kInf, kInf, 0.01},
                 kScientific3, "Search"));
-  p.add(numeric(MainPanel::PeakWidth, "PeakWidth", "Peak Width (min)", DT::Double, 8,
-                {0, kInf, 1}, kFixed2, "Search"));
+  p.add(numeric(MainPanel::PeakWidth, "PeakWidth", "Peak Width (min)", DT::Double, 8, {0, kInf, 1},
+                kFixed2, "Search"));
   p.add(checkBox(MainPanel::ActualGain, "ActualGain", "Use Actual Slope", 1, "Search"));
   // Off in a fresh start and in settings files saved before it existed.
   p.add(checkBox(MainPanel::AutoThreshold, "AutoThreshold", "Auto", 0, "Search"));
@@ -234,8 +234,8 @@ void addTables(Panel& p) {
 }
 
 void addGraphsAndReadouts(Panel& p) {
-  p.add(graphControl(MainPanel::RawDataGraph, "RawDataGraph", "Raw Data",
-                     {Cursor{50, 520191.5}}, "RawDataGraph"));
+  p.add(graphControl(MainPanel::RawDataGraph, "RawDataGraph", "Raw Data", {Cursor{50, 520191.5}},
+                     "RawDataGraph"));
   p.add(graphControl(MainPanel::ProcessedDataGraph, "ProcessedDataGraph", "Processed Data",
                      {Cursor{25, 782335.25}, Cursor{50, 520191.5}, Cursor{75, 258047.75}},
                      "ProcessedDataGraph"));
@@ -271,8 +271,8 @@ void addDecorations(Panel& p) {
              "timescale,#QUELT_columns|#neg_columns:\nAtime,A,Atemp,Btime,B,Btemp,\n"
              "NAtime,NA,NAtemp,NBtime,NB,NBtemp"));
   p.add(text(MainPanel::TEXTMSG, "TEXTMSG", "ln(x)+"));
-  Control splitter = base(MainPanel::SPLITTER, "SPLITTER", ControlKind::Splitter, DataType::None,
-                          "", "");
+  Control splitter =
+      base(MainPanel::SPLITTER, "SPLITTER", ControlKind::Splitter, DataType::None, "", "");
   p.add(std::move(splitter));
   Control frame = base(MainPanel::DECORATION, "DECORATION", ControlKind::Frame, DataType::None,
                        "Manual Adjustment", "");
@@ -280,6 +280,21 @@ void addDecorations(Panel& p) {
   p.add(text(MainPanel::TEXTMSG_2, "TEXTMSG_2", "White Cursor"));
   p.add(text(MainPanel::TEXTMSG_3, "TEXTMSG_3", "Manual Adjustment"));
   p.add(text(MainPanel::TEXTMSG_4, "TEXTMSG_4", "TTP Cursors"));
+}
+
+// The results start empty: there are no data yet. The estimate follows the ratio and the model,
+// the fit quality the model and the calibration table; when those change, they are cleared.
+void clearResultReadouts(Panel& p) {
+  for (int readout : {MainPanel::TTPChanA, MainPanel::TTPChanB, MainPanel::TTPratio,
+                      MainPanel::ModelRsq, MainPanel::Concentration}) {
+    Control& c = p.control(readout);
+    c.number = std::numeric_limits<double>::quiet_NaN();
+    c.cleared = true;
+  }
+  p.control(MainPanel::Concentration).computedFrom = {MainPanel::TTPratio, MainPanel::ModelGain,
+                                                      MainPanel::ModelOffset};
+  p.control(MainPanel::ModelRsq).computedFrom = {MainPanel::ModelGain, MainPanel::ModelOffset,
+                                                 MainPanel::CalibrationTable};
 }
 
 std::unique_ptr<MenuBarModel> buildMenuBar() {
@@ -297,6 +312,8 @@ std::unique_ptr<MenuBarModel> buildMenuBar() {
   item(FileMenu::LoadAutoCal, MenuBar::File, "LoadAutoCal", "Load Auto Calibration");
   item(FileMenu::Export, MenuBar::File, "Export", "Export Data");
   item(FileMenu::Quit, MenuBar::File, "Quit", "Quit");
+  title(MenuBar::Edit, "Edit", "Edit");
+  item(EditMenu::UndoCursorMove, MenuBar::Edit, "UndoCursorMove", "Undo Cursor Move", "Ctrl+Z");
   title(MenuBar::View, "View", "View");
   item(ViewMenu::Beginner, MenuBar::View, "Beginner", "Beginner");
   item(ViewMenu::Intermediate, MenuBar::View, "Intermediate", "Intermediate");
@@ -320,6 +337,8 @@ std::unique_ptr<Panel> buildMainPanel() {
   addGraphsAndReadouts(*p);
   addDecorations(*p);
   p->setMenuBar(buildMenuBar());
+  clearResultReadouts(*p);
+  describeMainPanel(*p);
   return p;
 }
 

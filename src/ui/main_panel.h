@@ -79,12 +79,14 @@ namespace WaitPanel {
 inline constexpr int TEXTMSG = 2;
 } // namespace WaitPanel
 
-// Menu bar of the main panel: the four menu titles and their items.
+// Menu bar of the main panel: the menu titles and their items. Edit comes after the others in
+// numbering; it stands second in the bar.
 namespace MenuBar {
 inline constexpr int File = 2;
 inline constexpr int View = 8;
 inline constexpr int Settings = 12;
 inline constexpr int Help = 15;
+inline constexpr int Edit = 19;
 } // namespace MenuBar
 namespace FileMenu {
 inline constexpr int Load = 3;
@@ -93,6 +95,9 @@ inline constexpr int LoadAutoCal = 5;
 inline constexpr int Export = 6;
 inline constexpr int Quit = 7;
 } // namespace FileMenu
+namespace EditMenu {
+inline constexpr int UndoCursorMove = 20;
+} // namespace EditMenu
 namespace ViewMenu {
 inline constexpr int Beginner = 9;
 inline constexpr int Intermediate = 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -31,7 +32,9 @@ double limit(double value, double low, double high) {
   return std::min(value, high);
 }
 
-Control& ctrl(int panelHandle, int id) { return panel(panelHandle).control(id); }
+Control& ctrl(int panelHandle, int id) {
+  return panel(panelHandle).control(id);
+}
 
 bool isIntegerType(const Control& c) {
   return c.type == DataType::Int || c.type == DataType::UInt16;
@@ -48,6 +51,10 @@ double coerce(const Control& c, double value) {
   return limit(value, c.minimum, c.maximum);
 }
 
+bool sameNumber(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 const RingItem* selectedItem(const Control& c) {
   if (c.index < 0 || c.index >= static_cast<int>(c.items.size())) return nullptr;
   return &c.items[static_cast<std::size_t>(c.index)];
@@ -60,7 +67,9 @@ void touch(Control& control) {
   ++runtime().revision;
 }
 
-std::uint64_t modelRevision() { return runtime().revision; }
+std::uint64_t modelRevision() {
+  return runtime().revision;
+}
 
 // ---- panels and the run loop ----
 
@@ -89,7 +98,9 @@ void discardAllPanels() {
   waitpanel = 0;
 }
 
-bool panelExists(int handle) { return runtime().panels.count(handle) != 0; }
+bool panelExists(int handle) {
+  return runtime().panels.count(handle) != 0;
+}
 
 Panel& panel(int handle) {
   auto& panels = runtime().panels;
@@ -104,8 +115,12 @@ static void setVisibility(int handle, bool visible) {
   if (runtime().hooks.panelVisibility) runtime().hooks.panelVisibility(handle, visible);
 }
 
-void displayPanel(int handle) { setVisibility(handle, true); }
-void hidePanel(int handle) { setVisibility(handle, false); }
+void displayPanel(int handle) {
+  setVisibility(handle, true);
+}
+void hidePanel(int handle) {
+  setVisibility(handle, false);
+}
 
 void quitUserInterface(int exitCode) {
   runtime().quit = true;
@@ -113,14 +128,20 @@ void quitUserInterface(int exitCode) {
   if (runtime().hooks.quit) runtime().hooks.quit();
 }
 
-bool quitRequested() { return runtime().quit; }
-int quitExitCode() { return runtime().exitCode; }
+bool quitRequested() {
+  return runtime().quit;
+}
+int quitExitCode() {
+  return runtime().exitCode;
+}
 
 void processDrawEvents() {
   if (runtime().hooks.processDrawEvents) runtime().hooks.processDrawEvents();
 }
 
-void setRuntimeHooks(RuntimeHooks hooks) { runtime().hooks = std::move(hooks); }
+void setRuntimeHooks(RuntimeHooks hooks) {
+  runtime().hooks = std::move(hooks);
+}
 
 // ---- values ----
 
@@ -148,18 +169,34 @@ std::string getString(int p, int id) {
   return c.text;
 }
 
-void setDouble(int p, int id, double value) {
-  Control& c = ctrl(p, id);
-  if (c.kind == ControlKind::Ring) {
-    const int index = ringIndexOfValue(p, id, value);
-    if (index >= 0) c.index = index;
-  } else {
-    c.number = coerce(c, value);
-  }
-  touch(c);
+// Readouts computed from a control's value no longer hold when that value changes.
+static void clearComputedFrom(int p, int id) {
+  for (auto& [other, c] : panel(p).controls())
+    if (std::find(c.computedFrom.begin(), c.computedFrom.end(), id) != c.computedFrom.end() &&
+        !c.cleared)
+      clearValue(p, other);
 }
 
-void setInt(int p, int id, int value) { setDouble(p, id, static_cast<double>(value)); }
+void setDouble(int p, int id, double value) {
+  Control& c = ctrl(p, id);
+  bool changed = false;
+  if (c.kind == ControlKind::Ring) {
+    const int index = ringIndexOfValue(p, id, value);
+    changed = index >= 0 && index != c.index;
+    if (index >= 0) c.index = index;
+  } else {
+    const double before = c.number;
+    c.number = coerce(c, value);
+    changed = c.cleared || !sameNumber(before, c.number);
+    c.cleared = false;
+  }
+  touch(c);
+  if (changed) clearComputedFrom(p, id);
+}
+
+void setInt(int p, int id, int value) {
+  setDouble(p, id, static_cast<double>(value));
+}
 
 void setString(int p, int id, std::string_view value) {
   Control& c = ctrl(p, id);
@@ -172,9 +209,23 @@ void setString(int p, int id, std::string_view value) {
   touch(c);
 }
 
+void clearValue(int p, int id) {
+  Control& c = ctrl(p, id);
+  c.number = std::numeric_limits<double>::quiet_NaN();
+  c.cleared = true;
+  touch(c);
+  clearComputedFrom(p, id);
+}
+
+bool isCleared(int p, int id) {
+  return ctrl(p, id).cleared;
+}
+
 // ---- attributes ----
 
-bool isDimmed(int p, int id) { return ctrl(p, id).dimmed; }
+bool isDimmed(int p, int id) {
+  return ctrl(p, id).dimmed;
+}
 
 void setDimmed(int p, int id, bool dimmed) {
   Control& c = ctrl(p, id);
@@ -182,9 +233,15 @@ void setDimmed(int p, int id, bool dimmed) {
   touch(c);
 }
 
-double minimumOf(int p, int id) { return ctrl(p, id).minimum; }
-double maximumOf(int p, int id) { return ctrl(p, id).maximum; }
-double incrementOf(int p, int id) { return ctrl(p, id).increment; }
+double minimumOf(int p, int id) {
+  return ctrl(p, id).minimum;
+}
+double maximumOf(int p, int id) {
+  return ctrl(p, id).maximum;
+}
+double incrementOf(int p, int id) {
+  return ctrl(p, id).increment;
+}
 
 void setMinimum(int p, int id, double minimum) {
   Control& c = ctrl(p, id);
@@ -206,7 +263,9 @@ void setIncrement(int p, int id, double increment) {
   touch(c);
 }
 
-int textBgColor(int p, int id) { return ctrl(p, id).textBgColor; }
+int textBgColor(int p, int id) {
+  return ctrl(p, id).textBgColor;
+}
 
 void setTextBgColor(int p, int id, int color) {
   Control& c = ctrl(p, id);
@@ -214,11 +273,11 @@ void setTextBgColor(int p, int id, int color) {
   touch(c);
 }
 
-std::string tooltip(int p, int id) { return ctrl(p, id).tooltip; }
+std::string valueTooltip(int p, int id) { return ctrl(p, id).valueTooltip; }
 
-void setTooltip(int p, int id, std::string_view text) {
+void setValueTooltip(int p, int id, std::string_view text) {
   Control& c = ctrl(p, id);
-  c.tooltip = std::string(text);
+  c.valueTooltip = std::string(text);
   touch(c);
 }
 
@@ -232,7 +291,9 @@ void setButtonColor(int p, int id, int color) {
 
 // ---- rings ----
 
-int ringIndex(int p, int id) { return ctrl(p, id).index; }
+int ringIndex(int p, int id) {
+  return ctrl(p, id).index;
+}
 
 void setRingIndex(int p, int id, int index) {
   Control& c = ctrl(p, id);
@@ -276,7 +337,9 @@ void clearRing(int p, int id) {
   touch(c);
 }
 
-int ringItemCount(int p, int id) { return static_cast<int>(ctrl(p, id).items.size()); }
+int ringItemCount(int p, int id) {
+  return static_cast<int>(ctrl(p, id).items.size());
+}
 
 static const RingItem& itemAt(int p, int id, int index) {
   const Control& c = ctrl(p, id);
@@ -285,9 +348,15 @@ static const RingItem& itemAt(int p, int id, int index) {
   return c.items[static_cast<std::size_t>(index)];
 }
 
-std::string ringLabel(int p, int id, int index) { return itemAt(p, id, index).label; }
-std::string ringText(int p, int id, int index) { return itemAt(p, id, index).text; }
-double ringNumber(int p, int id, int index) { return itemAt(p, id, index).number; }
+std::string ringLabel(int p, int id, int index) {
+  return itemAt(p, id, index).label;
+}
+std::string ringText(int p, int id, int index) {
+  return itemAt(p, id, index).text;
+}
+double ringNumber(int p, int id, int index) {
+  return itemAt(p, id, index).number;
+}
 
 // ---- tables ----
 
@@ -306,12 +375,18 @@ const TableCell& tableCell(int p, int id, int column, int row) {
 
 void setCellValue(int p, int id, int column, int row, double value) {
   Control& c = ctrl(p, id);
+  const double before = tableOf(c).cell(column, row).value;
   tableOf(c).setValue(column, row, value);
   touch(c);
+  if (!sameNumber(before, tableOf(c).cell(column, row).value)) clearComputedFrom(p, id);
 }
 
-int tableRows(int p, int id) { return tableOf(ctrl(p, id)).rows(); }
-int tableColumns(int p, int id) { return tableOf(ctrl(p, id)).columns(); }
+int tableRows(int p, int id) {
+  return tableOf(ctrl(p, id)).rows();
+}
+int tableColumns(int p, int id) {
+  return tableOf(ctrl(p, id)).columns();
+}
 
 void setCellRangeDimmed(int p, int id, CellRange range, bool dimmed) {
   Control& c = ctrl(p, id);
@@ -369,8 +444,7 @@ static int addCurve(int p, int id, std::span<const double> x, std::span<const do
   return changedGraph(p, id).addPlot(std::move(plot));
 }
 
-int plotXY(int p, int id, std::span<const double> x, std::span<const double> y,
-           CurveStyle style) {
+int plotXY(int p, int id, std::span<const double> x, std::span<const double> y, CurveStyle style) {
   return addCurve(p, id, x, y, style, false);
 }
 
@@ -418,16 +492,24 @@ std::string plotLegend(int p, int id, int plotHandle) {
   return plot ? plot->legend : std::string();
 }
 
-AxisRange axisRange(int p, int id, Axis axis) { return graph(p, id).range(axis); }
-bool axisAutoscale(int p, int id, Axis axis) { return graph(p, id).axis(axis).autoscale; }
+AxisRange axisRange(int p, int id, Axis axis) {
+  return graph(p, id).range(axis);
+}
+bool axisAutoscale(int p, int id, Axis axis) {
+  return graph(p, id).axis(axis).autoscale;
+}
 
 void setAxisManual(int p, int id, Axis axis, double min, double max) {
   changedGraph(p, id).setAxisScaling(axis, false, AxisRange{min, max});
 }
 
-void setAxisAutoscale(int p, int id, Axis axis) { changedGraph(p, id).setAutoscale(axis, true); }
+void setAxisAutoscale(int p, int id, Axis axis) {
+  changedGraph(p, id).setAutoscale(axis, true);
+}
 
-Cursor graphCursor(int p, int id, int cursor) { return graph(p, id).cursor(cursor); }
+Cursor graphCursor(int p, int id, int cursor) {
+  return graph(p, id).cursor(cursor);
+}
 
 void setGraphCursor(int p, int id, int cursor, double x, double y) {
   changedGraph(p, id).setCursor(cursor, x, y);
@@ -435,6 +517,14 @@ void setGraphCursor(int p, int id, int cursor, double x, double y) {
 
 bool setGraphCursorIndex(int p, int id, int cursor, int plotHandle, int pointIndex) {
   return changedGraph(p, id).attachCursor(cursor, plotHandle, pointIndex);
+}
+
+std::optional<CursorMark> graphCursorMark(int p, int id, int cursor) {
+  return graph(p, id).cursorMark(cursor);
+}
+
+void setGraphCursorMark(int p, int id, int cursor, std::optional<CursorMark> mark) {
+  changedGraph(p, id).setCursorMark(cursor, std::move(mark));
 }
 
 void setRedrawSuspended(int p, int id, bool suspended) {
@@ -450,7 +540,9 @@ static MenuItem& menuItem(int p, int item) {
   return *found;
 }
 
-bool menuItemChecked(int p, int item) { return menuItem(p, item).checked; }
+bool menuItemChecked(int p, int item) {
+  return menuItem(p, item).checked;
+}
 
 void setMenuItemChecked(int p, int item, bool checked) {
   menuItem(p, item).checked = checked;

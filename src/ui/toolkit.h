@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ void setDouble(int panel, int control, double value);
 void setInt(int panel, int control, int value);
 // Text controls: cut to the control's maximum length.
 void setString(int panel, int control, std::string_view value);
+// A readout with nothing to show: its number reads as NaN and the window shows it empty, until a
+// value is set again. Readouts computed from it are cleared too.
+void clearValue(int panel, int control);
+bool isCleared(int panel, int control);
 
 // ---- attributes ----
 bool isDimmed(int panel, int control);
@@ -71,12 +76,12 @@ void setTextBgColor(int panel, int control, int color);
 int buttonColor(int panel, int control);
 void setButtonColor(int panel, int control, int color);
 // A tooltip the program writes along with a value; empty when the value speaks for itself.
-std::string tooltip(int panel, int control);
-void setTooltip(int panel, int control, std::string_view text);
+std::string valueTooltip(int panel, int control);
+void setValueTooltip(int panel, int control, std::string_view text);
 
 // ---- rings ----
-int ringIndex(int panel, int control); // -1 when empty
-void setRingIndex(int panel, int control, int index); // ignored when out of range
+int ringIndex(int panel, int control);                               // -1 when empty
+void setRingIndex(int panel, int control, int index);                // ignored when out of range
 int ringIndexOfValue(int panel, int control, std::string_view text); // -1 when absent
 int ringIndexOfValue(int panel, int control, double number);
 void appendRingItem(int panel, int control, std::string_view label, std::string_view text);
@@ -127,6 +132,8 @@ void setAxisAutoscale(int panel, int control, Axis axis);
 Cursor graphCursor(int panel, int control, int cursor);
 void setGraphCursor(int panel, int control, int cursor, double x, double y);
 bool setGraphCursorIndex(int panel, int control, int cursor, int plotHandle, int pointIndex);
+std::optional<CursorMark> graphCursorMark(int panel, int control, int cursor);
+void setGraphCursorMark(int panel, int control, int cursor, std::optional<CursorMark> mark);
 void setRedrawSuspended(int panel, int control, bool suspended);
 
 // ---- menus (the main panel's menu bar) ----

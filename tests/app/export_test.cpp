@@ -95,9 +95,10 @@ TEST_F(ExportTest, NothingToExportAfterStartUp) {
   ASSERT_EQ(dialogs().requests().size(), 2u);
   EXPECT_EQ(dialogs().requests()[0].kind, "folder");
   EXPECT_EQ(dialogs().requests()[0].title, "Select Export Directory");
-  // The wait panel covers the one export that ran, not the cancelled one.
-  EXPECT_EQ(shown,
-            (std::vector<std::pair<int, bool>>{{ui::waitpanel, true}, {ui::waitpanel, false}}));
+  // Nothing to write: no wait, no box, a note in the status bar.
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(dialogs().statusNotes(),
+            std::vector<std::string>{"Nothing exported: no stage holds data yet"});
 }
 
 TEST_F(ExportTest, WritesOneFileForEachBlockWithData) {
@@ -114,6 +115,8 @@ TEST_F(ExportTest, WritesOneFileForEachBlockWithData) {
     if (i != 1 && i != 5) fill(blocks[i].block, static_cast<double>(i));
   exportTo(folder_);
   EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(dialogs().statusNotes(),
+            std::vector<std::string>{"Exported 5 files to " + folder_.string()});
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"QUELT.csv", "Cropped.csv", "Deciminated.csv",
                                                      "Differentiated.csv", "Relative.csv"}));
   for (std::size_t i = 0; i < std::size(blocks); ++i) {
@@ -200,8 +203,13 @@ TEST_F(ExportTest, ExportingAgainReplacesOnlyTheFilesOfBlocksWithData) {
   const std::string filtered = test::readFile(folder_ / "Filtered.csv");
   fill(data::QUELTdata, 5.0);
   data::wipe(data::filteredData);
+  dialogs().answerConfirm(true);
   exportTo(folder_);
   EXPECT_TRUE(messages().empty());
+  // Asked first, naming the one file that would be replaced.
+  ASSERT_EQ(dialogs().requests().back().kind, "confirm");
+  EXPECT_EQ(dialogs().requests().back().pattern,
+            "Replace the export files already in this folder?");
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"QUELT.csv", "Filtered.csv", "notes.txt"}));
   EXPECT_EQ(test::readFile(folder_ / "Filtered.csv"), filtered);
   EXPECT_EQ(test::readFile(folder_ / "notes.txt"), "mine");
@@ -211,35 +219,45 @@ TEST_F(ExportTest, ExportingAgainReplacesOnlyTheFilesOfBlocksWithData) {
   EXPECT_EQ(numbersOf(lines[2])[0], 5.0);
 }
 
-TEST_F(ExportTest, UnwritableFolderGivesOneMessagePerBlockWithData) {
+TEST_F(ExportTest, UnwritableFolderGivesOneMessageNamingTheFiles) {
   fill(data::QUELTdata, 1.0);
   fill(data::decimData, 2.0);
   fill(data::compData, 3.0);
   test::writeFile(folder_ / "plain", "not a folder");
   fs::create_directory(folder_ / "QUELT.csv");
-  const std::vector<ui::ScriptedDialogs::Message> three(3, {"Error", kNotWritten});
+  auto oneFor = [](const fs::path& folder, const std::string& files) {
+    return std::vector<ui::ScriptedDialogs::Message>{
+        {"Error", kNotWritten, "not written: " + files + " in " + folder.string()}};
+  };
   exportTo(folder_ / "plain");
-  EXPECT_EQ(messages(), three);
+  EXPECT_EQ(messages(), oneFor(folder_ / "plain", "QUELT.csv, Deciminated.csv and Relative.csv"));
+  EXPECT_TRUE(dialogs().statusNotes().empty()) << "no success to tell";
   clearMessages();
   exportTo(folder_ / "missing");
-  EXPECT_EQ(messages(), three);
+  EXPECT_EQ(messages(), oneFor(folder_ / "missing", "QUELT.csv, Deciminated.csv and Relative.csv"));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   clearMessages();
   // A file that cannot be replaced fails alone; the others are written.
+  dialogs().answerConfirm(true);
   exportTo(folder_);
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{{"Error", kNotWritten}}));
+  EXPECT_EQ(messages(), oneFor(folder_, "QUELT.csv"));
+  EXPECT_EQ(dialogs().statusNotes(),
+            std::vector<std::string>{"Exported 2 files to " + folder_.string()});
   EXPECT_TRUE(fs::is_regular_file(folder_ / "Deciminated.csv"));
   EXPECT_TRUE(fs::is_regular_file(folder_ / "Relative.csv"));
 }
 
-TEST_F(ExportTest, ReadOnlyFolderGivesOneMessagePerBlockWithData) {
+TEST_F(ExportTest, ReadOnlyFolderGivesOneMessageNamingTheFiles) {
   if (test::runningAsRoot()) GTEST_SKIP() << "running as root, which ignores permissions";
   fill(data::QUELTdata, 1.0);
   fill(data::diffData, 2.0);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   exportTo(folder_);
   fs::permissions(folder_, fs::perms::owner_all);
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>(2, {"Error", kNotWritten})));
+  EXPECT_EQ(messages(),
+            (std::vector<ui::ScriptedDialogs::Message>{
+                {"Error", kNotWritten,
+                 "not written: QUELT.csv and Differentiated.csv in " + folder_.string()}}));
   EXPECT_TRUE(namesIn(folder_).empty());
 }
 
@@ -249,9 +267,14 @@ TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
   test::writeFile(disk.path() / "QUELT.csv", "an earlier export");
   fill(data::QUELTdata, 1.0);
   fill(data::filteredData, 2.0);
+  dialogs().answerConfirm(true);
   exportTo(disk.path());
   // Each file's data do not fit: the files of an earlier export stay, no half file is left.
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>(2, {"Error", kNotWritten})));
+  EXPECT_EQ(messages(),
+            (std::vector<ui::ScriptedDialogs::Message>{
+                {"Error", kNotWritten,
+                 "QUELT.csv and Filtered.csv in " + disk.path().string() +
+                     ": No space left on device"}}));
   EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"QUELT.csv"});
   EXPECT_EQ(test::readFile(disk.path() / "QUELT.csv"), "an earlier export");
 }
@@ -267,13 +290,32 @@ TEST_F(ExportTest, PipesAreRefusedAndLinksReplacedNeverFollowed) {
   test::writeFile(folder_ / "elsewhere.csv", "not an export");
   fs::create_symlink(folder_ / "elsewhere.csv", chosen / "QUELT.csv");
   ASSERT_EQ(::mkfifo((chosen / "Filtered.csv").c_str(), 0666), 0);
+  dialogs().answerConfirm(true);
   exportTo(chosen);
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{{"Error", kNotWritten}}));
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+                            {"Error", kNotWritten,
+                             "Filtered.csv in " + chosen.string() +
+                                 ": it is a device, a pipe or a socket, not a regular file"}}));
   EXPECT_EQ(test::readFile(folder_ / "elsewhere.csv"), "not an export");
   EXPECT_FALSE(fs::is_symlink(chosen / "QUELT.csv"));
   EXPECT_EQ(linesOf(test::readFile(chosen / "QUELT.csv")).size(), 2u + data::kCapacity);
   EXPECT_TRUE(fs::is_fifo(chosen / "Filtered.csv"));
   EXPECT_EQ(namesIn(chosen), (std::set<std::string>{"QUELT.csv", "Filtered.csv", "Cropped.csv"}));
+}
+
+TEST_F(ExportTest, DecliningToReplaceWritesNothing) {
+  fill(data::QUELTdata, 1.0);
+  fill(data::compData, 2.0);
+  test::writeFile(folder_ / "Relative.csv", "mine");
+  test::writeFile(folder_ / "QUELT.csv", "mine too");
+  exportTo(folder_); // the scripted answer to the question is no
+  ASSERT_EQ(dialogs().requests().size(), 2u);
+  EXPECT_EQ(dialogs().requests()[1].kind, "confirm");
+  EXPECT_EQ(dialogs().requests()[1].title, "Warning");
+  EXPECT_EQ(test::readFile(folder_ / "Relative.csv"), "mine");
+  EXPECT_EQ(test::readFile(folder_ / "QUELT.csv"), "mine too");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(dialogs().statusNotes().empty());
 }
 
 TEST_F(ExportTest, ExportDataLeavesABlockWithoutDataAlone) {

@@ -71,8 +71,9 @@ protected:
     test::writeFile(folder_ / "load.ini", text);
     load(folder_ / "load.ini");
   }
-  std::vector<ui::ScriptedDialogs::Message> only(const char* title, const char* text) {
-    return {{title, text}};
+  std::vector<ui::ScriptedDialogs::Message> only(const char* title, const char* text,
+                                                 const std::string& detail = {}) {
+    return {{title, text, detail}};
   }
 
   test::TempDir temp_;
@@ -212,7 +213,10 @@ TEST_F(SettingsFileTest, IncompatibleFileChangesNothing) {
     SCOPED_TRACE(c.name);
     clearMessages();
     loadText(c.text);
-    EXPECT_EQ(messages(), only("Error", kNotCompatible));
+    EXPECT_EQ(messages(),
+              only("Error", kNotCompatible,
+                   "load.ini has no Product ID \"QUELT_ANALYSIS_V1\" in its [Setting source] "
+                   "section"));
     EXPECT_EQ(viewMode, 0);
     EXPECT_EQ(snapshot(), before);
   }
@@ -373,7 +377,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     SCOPED_TRACE(target);
     clearMessages();
     save(target);
-    EXPECT_EQ(messages(), only("Error", kNotSaved));
+    EXPECT_EQ(messages(), only("Error", kNotSaved, target.string()));
     EXPECT_EQ(namesIn(folder_), names);
     EXPECT_TRUE(fs::is_directory(folder_ / "folder.ini"));
     EXPECT_EQ(test::readFile(folder_ / "plain"), "not a folder");
@@ -393,7 +397,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderOrFileIsNotWritten) {
     SCOPED_TRACE(target);
     clearMessages();
     save(target);
-    EXPECT_EQ(messages(), only("Error", kNotSaved));
+    EXPECT_EQ(messages(), only("Error", kNotSaved, target.string()));
   }
   EXPECT_EQ(test::readFile(locked / "old.ini"), "old settings\r\n");
   EXPECT_EQ(namesIn(locked), std::set<std::string>{"old.ini"});
@@ -407,7 +411,7 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileByteForByte) {
   test::writeFile(disk.path() / "mine.ini", old);
   disk.fill();
   save(disk.path() / "mine.ini");
-  EXPECT_EQ(messages(), only("Error", kNotSaved));
+  EXPECT_EQ(messages(), only("Error", kNotSaved, (disk.path() / "mine.ini").string()));
   EXPECT_EQ(test::readFile(disk.path() / "mine.ini"), old);
   EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "mine.ini"}));
 }
@@ -438,7 +442,8 @@ TEST_F(SettingsAndRunTest, LoadingABadFormatKeepsTheRunAndShowsTheCheck) {
   pretendRunLoaded();
   loadText(edited(golden(), "Current parser = \"950,4|0:1,2,4,1,3,4\"",
                   "Current parser = \"950,4|0:1,5,4\""));
-  EXPECT_EQ(messages(), only("Error", "Invalid column location (loc>columns or loc<0)"));
+  EXPECT_EQ(messages(), only("Error", "Invalid column location (loc>columns or loc<0)",
+                             "A value is column 5; the run file has 4 columns"));
   EXPECT_EQ(data::QUELTdata.valid, 1);
   EXPECT_EQ(data::QUELTdata.at(1, 5), 1234);
   EXPECT_EQ(text(MP::Filename), "run.csv");
@@ -468,7 +473,10 @@ TEST_F(DefaultSettingsTest, IncompatibleDefaultIniIsReportedAndTheDefaultsStay) 
   test::writeFile(temp_ / "default.ini", "[Interface]\r\nView mode = 2\r\n");
   test::ScopedWorkingDirectory here(temp_.path());
   restart();
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{{"Error", kNotCompatible}}));
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+                            {"Error", kNotCompatible,
+                             "default.ini has no Product ID \"QUELT_ANALYSIS_V1\" in its "
+                             "[Setting source] section"}}));
   EXPECT_EQ(viewMode, 0);
   EXPECT_EQ(loadDefaultSettings, 0);
 }

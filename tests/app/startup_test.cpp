@@ -43,8 +43,8 @@ TEST_F(StartUpTest, StartsInBeginnerViewWithTheDefaultProfile) {
 
 TEST_F(StartUpTest, ShowsTheWaitPanelOverTheMainPanelWhileStarting) {
   std::vector<std::pair<int, bool>> shown;
-  ui::setRuntimeHooks({[&](int panel, bool visible) { shown.emplace_back(panel, visible); },
-                       nullptr, nullptr});
+  ui::setRuntimeHooks(
+      {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
   restart();
   ui::setRuntimeHooks({});
   ASSERT_EQ(shown.size(), 3u);
@@ -59,16 +59,25 @@ TEST_F(StartUpTest, EveryControlIsBoundToTheCallbackItNames) {
     ui::ControlCallback callback;
   };
   const Binding bindings[] = {
-      {MP::TimeData, &importing::Init},        {MP::Columns, &importing::Init},
-      {MP::ParserDefaults, &importing::Init},  {MP::LoadNeg, &importing::Load},
-      {MP::Load, &importing::Load},            {MP::AutoCal, &importing::AutoCal},
-      {MP::FilterDelay, &pipeline::Filter},    {MP::CroppingTable, &pipeline::Crop},
-      {MP::SubNegTable, &pipeline::Analyze},   {MP::SearchType, &quant::SearchType},
-      {MP::ActualGain, &quant::Search},        {MP::CalibrationTable, &quant::CalibrationTable},
-      {MP::ModelOffset, &quant::Model},        {MP::Estimate, &quant::Estimate},
-      {MP::Quit, &Quit},                       {MP::RawDataGraph, &plot::RawDataGraph},
+      {MP::TimeData, &importing::Init},
+      {MP::Columns, &importing::Init},
+      {MP::ParserDefaults, &importing::Init},
+      {MP::LoadNeg, &importing::Load},
+      {MP::Load, &importing::Load},
+      {MP::AutoCal, &importing::AutoCal},
+      {MP::FilterDelay, &pipeline::Filter},
+      {MP::CroppingTable, &pipeline::Crop},
+      {MP::SubNegTable, &pipeline::Analyze},
+      {MP::SearchType, &quant::SearchType},
+      {MP::ActualGain, &quant::Search},
+      {MP::CalibrationTable, &quant::CalibrationTable},
+      {MP::ModelOffset, &quant::Model},
+      {MP::Estimate, &quant::Estimate},
+      {MP::Quit, &Quit},
+      {MP::RawDataGraph, &plot::RawDataGraph},
       {MP::ProcessedDataGraph, &plot::ProcessedDataGraph},
-      {MP::DecimComparison, &plot::PlotData},  {MP::AutoAnalysis, nullptr},
+      {MP::DecimComparison, &plot::PlotData},
+      {MP::AutoAnalysis, nullptr},
       {MP::TTPratio, nullptr},
   };
   for (const Binding& b : bindings)
@@ -84,11 +93,10 @@ struct ViewCase {
 };
 
 TEST_F(StartUpTest, ViewModesTickAndDim) {
-  const int fromIntermediate[] = {MP::FilterOrder,    MP::CroppingTable, MP::NormTable,
-                                  MP::SubNegTable,    MP::DecimationType, MP::DecimationRes,
-                                  MP::SubtractNeg,    MP::PeakWidth};
-  const int advancedOnly[] = {MP::TimeData, MP::DelayCompensation, MP::FilterDelay,
-                              MP::ActualGain};
+  const int fromIntermediate[] = {MP::FilterOrder, MP::CroppingTable,  MP::NormTable,
+                                  MP::SubNegTable, MP::DecimationType, MP::DecimationRes,
+                                  MP::SubtractNeg, MP::PeakWidth};
+  const int advancedOnly[] = {MP::TimeData, MP::DelayCompensation, MP::FilterDelay, MP::ActualGain};
   const ViewCase cases[] = {
       {0, {true, false, false}, true, true},   {1, {false, true, false}, false, true},
       {2, {false, false, true}, false, false}, {5, {false, false, false}, false, false},
@@ -132,11 +140,10 @@ TEST_F(StartUpTest, HelpMenuOpensTheGuideAndShowsTheAboutBox) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].title, "About");
   EXPECT_EQ(messages()[0].text.rfind("QUELT Analysis v1.0", 0), 0u);
+  // The guide is built into the program: no file is looked for in the working folder.
   menu(ui::HelpMenu::Contents);
-  ASSERT_EQ(dialogs().openedDocuments().size(), 1u);
-  const std::filesystem::path opened = dialogs().openedDocuments()[0];
-  EXPECT_EQ(opened.filename(), "readme.rtf");
-  EXPECT_EQ(opened.parent_path(), std::filesystem::current_path());
+  EXPECT_EQ(dialogs().helpShown(), 1);
+  EXPECT_TRUE(dialogs().requests().empty());
 }
 
 TEST_F(StartUpTest, QuitEndsTheLoopFromButtonMenuOrCloseBox) {

@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace MP = ui::MainPanel;
 
-std::string example(const std::string& name) { return sourcePath("examples/" + name).string(); }
+std::string example(const std::string& name) {
+  return sourcePath("examples/" + name).string();
+}
 
 class CommandLineAnalyze : public ::testing::Test {
 protected:
@@ -59,19 +61,33 @@ TEST_F(CommandLineAnalyze, AFailedRunExitsOneAndLaterRunsStillRun) {
   const auto out = lines(run.out);
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(jsonField(out[0], "ok"), "false");
+  // Each message carries its detail line, the same as the window's second line.
   EXPECT_EQ(jsonField(out[0], "messages"),
-            "[{\"title\": \"Error\", \"text\": \"QUELT file error\"}]");
+            "[{\"title\": \"Error\", \"text\": \"QUELT file error\", \"detail\": \"" +
+                (dir / "missing.csv").string() + " does not exist\"}]");
   EXPECT_EQ(jsonField(out[0], "samples"), "0");
   EXPECT_EQ(jsonField(out[0], "ttp_a"), "null");
   EXPECT_EQ(jsonField(out[0], "ratio"), "null");
   EXPECT_EQ(jsonField(out[0], "concentration"), "null");
   EXPECT_EQ(jsonField(out[1], "messages"),
             "[{\"title\": \"Error\", \"text\": \"Insufficient data (<10) or wrong number of "
-            "columns\"}]");
-  // The EasyQ run has five columns: under the default four-column format no line counts.
+            "columns\", \"detail\": \"short.csv: only 1 line holds 4 numbers; at least 10 are "
+            "needed\"}]");
+  // The EasyQ run has five columns: under the default four-column format no line counts, and
+  // the message says which profile reads it.
   EXPECT_EQ(jsonField(out[2], "ok"), "false");
+  EXPECT_NE(out[2].find("the EasyQ profile reads 5"), std::string::npos) << out[2];
   EXPECT_EQ(jsonField(out[3], "ok"), "true");
   EXPECT_EQ(jsonField(out[3], "found_ratio"), "true");
+}
+
+TEST_F(CommandLineAnalyze, WithoutJsonTheDetailFollowsTheMessageOnStandardError) {
+  const ProgramRun run = runQuelt({"analyze", (dir / "missing.csv").string()}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("missing.csv: Error: QUELT file error \xE2\x80\x94 " +
+                         (dir / "missing.csv").string() + " does not exist\n"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(CommandLineAnalyze, SeveralLayoutsThroughSettingsSetsAndANegativeFile) {
@@ -82,12 +98,13 @@ TEST_F(CommandLineAnalyze, SeveralLayoutsThroughSettingsSetsAndANegativeFile) {
   const Case cases[] = {
       {{"--settings", example("settings/easyq.ini"), example("easyq_run.csv")}, 31.613, 24.980},
       {{"--set", "Columns=60000,9|0:2,3,0,4,5,0,6,7,0,8,9,0", example("easyq_with_negatives.csv")},
-       21.554, 25.173},
-      {{"--set", "ParserDefaults=MQ741 w/DI", example("mq741_with_negatives.csv")},
-       29.351, 24.424},
+       21.554,
+       25.173},
+      {{"--set", "ParserDefaults=MQ741 w/DI", example("mq741_with_negatives.csv")}, 29.351, 24.424},
       {{"--set", "Columns=950,4|4:1,2,4,1,3,4,1,2,4,1,3,4", "--negative",
         example("mq741_negative.csv"), example("mq741_run_for_negfile.csv")},
-       23.078, 24.458},
+       23.078,
+       24.458},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"analyze", "--json"};
@@ -111,11 +128,12 @@ TEST_F(CommandLineAnalyze, SeveralLayoutsThroughSettingsSetsAndANegativeFile) {
 }
 
 TEST_F(CommandLineAnalyze, SetOverridesSettingsAndSettingsSaveWritesTheResult) {
-  writeFile(dir / "mine.ini", "[Setting source]\r\nProduct ID = \"QUELT_ANALYSIS_V1\"\r\n\r\n"
-                              "[Filter]\r\nFilter order = 8\r\n\r\n[Search]\r\nSearch type = 2\r\n");
-  const ProgramRun run =
-      runQuelt({"settings", "--settings", "mine.ini", "--set", "FilterOrder=3", "--save", "out.ini"},
-               dir.path());
+  writeFile(dir / "mine.ini",
+            "[Setting source]\r\nProduct ID = \"QUELT_ANALYSIS_V1\"\r\n\r\n"
+            "[Filter]\r\nFilter order = 8\r\n\r\n[Search]\r\nSearch type = 2\r\n");
+  const ProgramRun run = runQuelt(
+      {"settings", "--settings", "mine.ini", "--set", "FilterOrder=3", "--save", "out.ini"},
+      dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string saved = readFile(dir / "out.ini");
   EXPECT_NE(saved.find("Filter order = 3\r\n"), std::string::npos);
@@ -125,14 +143,14 @@ TEST_F(CommandLineAnalyze, SetOverridesSettingsAndSettingsSaveWritesTheResult) {
 TEST_F(CommandLineAnalyze, SettingsSaveFromAFreshStartIsTheWindowsFreshStartFile) {
   const ProgramRun run = runQuelt({"settings", "--save", "fresh.ini"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "fresh.ini"), readFile(sourcePath("tests/data/settings/fresh_start.ini")));
+  EXPECT_EQ(readFile(dir / "fresh.ini"),
+            readFile(sourcePath("tests/data/settings/fresh_start.ini")));
 }
 
 TEST_F(CommandLineAnalyze, ExportWritesEveryStageBlockPerRun) {
-  const ProgramRun run = runQuelt(
-      {"analyze", "--export", (dir / "out").string(), example("mq741_run.csv"),
-       example("unknown_sample.csv")},
-      dir.path());
+  const ProgramRun run = runQuelt({"analyze", "--export", (dir / "out").string(),
+                                   example("mq741_run.csv"), example("unknown_sample.csv")},
+                                  dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* runName : {"mq741_run", "unknown_sample"})
     for (const char* block : {"QUELT", "Filtered", "Cropped", "Deciminated", "Differentiated",
@@ -144,6 +162,15 @@ TEST_F(CommandLineAnalyze, ExportWritesEveryStageBlockPerRun) {
   // The table for people names both runs.
   EXPECT_NE(run.out.find("mq741_run.csv"), std::string::npos);
   EXPECT_NE(run.out.find("unknown_sample.csv"), std::string::npos);
+  // Exporting again replaces the files without a question: the arguments said where to write.
+  const fs::path quelt = dir.path() / "out" / "mq741_run" / "QUELT.csv";
+  writeFile(quelt, "older");
+  const ProgramRun again =
+      runQuelt({"analyze", "--json", "--export", (dir / "out").string(), example("mq741_run.csv")},
+               dir.path());
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(jsonField(lines(again.out).at(0), "messages"), "[]");
+  EXPECT_EQ(readFile(quelt).rfind("QUELT\n", 0), 0u);
 }
 
 TEST_F(CommandLineAnalyze, AutoThresholdGivesEachChannelsCallSignalToNoiseValueAndFlags) {
@@ -195,10 +222,9 @@ TEST_F(CommandLineAnalyze, AutoThresholdGivesEachChannelsCallSignalToNoiseValueA
 }
 
 TEST_F(CommandLineAnalyze, CalibrateSavesAModelThatEstimatesTheUnknown) {
-  const ProgramRun cal =
-      runQuelt({"calibrate", "--json", "--save-settings", "calibrated.ini",
-                example("dilution/dilution.cal")},
-               dir.path());
+  const ProgramRun cal = runQuelt({"calibrate", "--json", "--save-settings", "calibrated.ini",
+                                   example("dilution/dilution.cal")},
+                                  dir.path());
   ASSERT_EQ(cal.status, 0) << cal.out << cal.err;
   const std::string c = lines(cal.out).at(0);
   EXPECT_EQ(jsonField(c, "ok"), "true");
@@ -244,11 +270,10 @@ TEST_F(WindowAndCommandLine, GiveTheSameResultsForTheSameRun) {
   ASSERT_EQ(textColor(MP::TTPratio), ui::Color::Green);
 
   TempDir dir;
-  const ProgramRun run = runQuelt({"analyze", "--json", "--set",
-                                   "Columns=950,8|0:1,2,4,1,3,4,5,6,8,5,7,8", "--set",
-                                   "SubtractNeg=1", "--set", "SearchVal=5",
-                                   example("mq741_with_negatives.csv")},
-                                  dir.path());
+  const ProgramRun run =
+      runQuelt({"analyze", "--json", "--set", "Columns=950,8|0:1,2,4,1,3,4,5,6,8,5,7,8", "--set",
+                "SubtractNeg=1", "--set", "SearchVal=5", example("mq741_with_negatives.csv")},
+               dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string r = lines(run.out).at(0);
   // 17 significant digits read back to the very same doubles.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,20 +44,42 @@ TEST(QtDialogs, MessageBoxesShowTheExactTitleAndTextWithTheirKindOfIcon) {
       {"About", QMessageBox::Information},
   };
   for (const auto& [title, icon] : cases) {
-    QString shownTitle, shownText;
+    QString shownTitle, shownText, shownDetail;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     whenModal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       ASSERT_NE(box, nullptr);
       shownTitle = box->windowTitle();
       shownText = box->text();
+      shownDetail = box->informativeText();
       shownIcon = box->icon();
       box->accept();
     });
-    dialogs.message(title, "You need cropped data first!");
+    dialogs.message(title, "You need cropped data first!", "run.csv: 3 lines");
     EXPECT_EQ(shownTitle, QString::fromStdString(title));
     EXPECT_EQ(shownText, "You need cropped data first!");
+    EXPECT_EQ(shownDetail, "run.csv: 3 lines") << "the detail is the box's second line";
     EXPECT_EQ(shownIcon, icon);
+  }
+}
+
+TEST(QtDialogs, AQuestionIsAnsweredYesOnlyByTheYesButtonAndDefaultsToNo) {
+  QtDialogs dialogs(nullptr);
+  for (const bool yes : {true, false}) {
+    QString detail;
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    whenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      detail = box->informativeText();
+      preset = box->standardButton(box->defaultButton());
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    EXPECT_EQ(dialogs.confirm("Warning", "Replace the export files already in this folder?",
+                              "QUELT.csv in /tmp/out"),
+              yes);
+    EXPECT_EQ(detail, "QUELT.csv in /tmp/out");
+    EXPECT_EQ(preset, QMessageBox::No);
   }
 }
 

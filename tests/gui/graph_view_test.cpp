@@ -3,6 +3,7 @@
 #include "ui/colors.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/qt/display_colors.h"
 #include "ui/qt/graph_view.h"
 #include "ui/toolkit.h"
 
@@ -57,8 +58,9 @@ TEST_F(GraphViewTest, DrawsTheModelsPlotsWithTheirLooks) {
   EXPECT_EQ(graph->data()->size(), 100);
   EXPECT_TRUE(std::isnan(graph->data()->at(10)->value));
   EXPECT_TRUE(std::isnan(graph->data()->at(20)->value)); // an infinity leaves a gap too
-  EXPECT_EQ(graph->pen().color(), QColor(0, 0, 128));
-  EXPECT_EQ(graph->pen().style(), Qt::DotLine);
+  // Navy is drawn in a shade of blue that reads on black; dotted, thick.
+  EXPECT_EQ(graph->pen().color(), gui::curveColor(ui::Color::Navy));
+  EXPECT_EQ(graph->pen().style(), Qt::CustomDashLine);
   EXPECT_GT(graph->pen().widthF(), 1.0);
   EXPECT_EQ(graph->valueAxis(), g.yAxis2);
   EXPECT_EQ(graph->name(), "Chan NA OL");

@@ -199,7 +199,9 @@ TEST_F(ColumnFormatTest, ChecksEveryFormatInOrder) {
     if (c.message) {
       EXPECT_EQ(result, -1);
       ASSERT_EQ(messages().size(), 1u);
-      EXPECT_EQ(messages()[0], (ui::ScriptedDialogs::Message{"Error", c.message}));
+      EXPECT_EQ(messages()[0].title, "Error");
+      EXPECT_EQ(messages()[0].text, c.message);
+      EXPECT_FALSE(messages()[0].detail.empty()) << "a failed check says what it found";
       EXPECT_EQ(textColor(MP::Columns), R);
     } else {
       EXPECT_EQ(result, 0);
@@ -223,6 +225,27 @@ struct ProfileCase {
   Map hasData;
   Map dataLoc;
 };
+
+// The second line of a failed check names what it found against what is allowed.
+TEST_F(ColumnFormatTest, AFailedCheckSaysWhatItFound) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0,4|0:1,2,4", "the time scale reads 0"},
+      {"950,8|5:1,2,4", "the run file has 8 columns and the negative file 5; the run file needs "
+                        "at least 1, the two together at most 12"},
+      {"950,4|0:1,5,4", "A value is column 5; the run file has 4 columns"},
+      {"950,4|2:1,2,4,0,0,0,1,3,0", "NA value is column 3; the negative file has 2 columns"},
+      {"950,4|0:1,2,4,3,1,4", "column 1 is both B value and A time"},
+      {"950,4|0:1,2,1", "column 1 is both A temperature and A time"},
+      {"950,4|0:0,0,0", "no channel has both a value and a time column"},
+  };
+  for (const auto& [format, detail] : cases) {
+    SCOPED_TRACE(format);
+    clearMessages();
+    commitText(MP::Columns, format);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].detail, detail);
+  }
+}
 
 TEST_F(ColumnFormatTest, EveryProfileGivesItsColumnMap) {
   const ProfileCase cases[] = {

@@ -126,8 +126,45 @@ TEST_F(RunLoaderTest, SkipsHeadersBlankAndWrongWidthLines) {
   for (int i = 0; i < 9; ++i)
     few += num(i) + ",1,2,3\n" + num(i) + ",1,2\n1,2,3,4,5\n";
   EXPECT_EQ(load(write("few.csv", few)), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", kInsufficient}));
+  EXPECT_EQ(messages().back(),
+            (Message{"Error", kInsufficient,
+                     "few.csv: 9 lines hold 3 numbers; the column format expects 4"}));
   EXPECT_TRUE(everythingWiped());
+}
+
+// A file of another reader: the detail says what its lines hold and which profile reads that.
+TEST_F(RunLoaderTest, AFileOfAnotherReaderNamesTheProfileThatReadsIt) {
+  const std::string fiveColumns = "Well,Time A,A,Time B,B\n" + lines(20, [](int i) {
+                                    return "1," + num(i) + ",5," + num(i) + ",6";
+                                  });
+  EXPECT_EQ(load(write("easyq.csv", fiveColumns)), -1);
+  EXPECT_EQ(messages().back(),
+            (Message{"Error", kInsufficient,
+                     "easyq.csv: 20 lines hold 5 numbers; the column format expects 4 \xE2\x80\x94 "
+                     "the EasyQ profile reads 5"}));
+  // A negative file is matched against the profiles' negative files.
+  useFormat("950,4|4:1,2,4,1,3,4,1,2,4,1,3,4");
+  EXPECT_EQ(chooseNegative(write("neg.csv", fiveColumns)), 0);
+  EXPECT_EQ(load(write("run.csv", fourColumns(20))), -1);
+  EXPECT_EQ(messages().back().detail,
+            "neg.csv: 20 lines hold 5 numbers; the column format expects 4 \xE2\x80\x94 the "
+            "EasyQ w/DI (file) profile reads 5");
+  // No profile reads 7 numbers: nothing is named.
+  clearMessages();
+  useFormat("950,4|0:1,2,4,1,3,4");
+  EXPECT_EQ(load(write("seven.csv", lines(12, [](int i) { return num(i) + ",1,2,3,4,5,6"; }))), -1);
+  EXPECT_EQ(messages().back().detail,
+            "seven.csv: 12 lines hold 7 numbers; the column format expects 4");
+}
+
+// Runs the user loaded are offered again under File > Recent runs; a calibration's are not.
+TEST_F(RunLoaderTest, ARunTheUserLoadedIsRememberedForRecentRuns) {
+  const fs::path run = write("run.csv", fourColumns(20));
+  ASSERT_EQ(load(run), 0);
+  EXPECT_EQ(load(write("bad.csv", "1,2\n")), -1);
+  QUELTfilename = run.string();
+  ASSERT_EQ(ui::callControlCallback(MP::Load, MP::AutoCal, ui::Event::Commit), 0);
+  EXPECT_EQ(dialogs().loadedRuns(), std::vector<std::string>{run.string()});
 }
 
 TEST_F(RunLoaderTest, StopsAtTheCapacityWithOneWarning) {
@@ -137,7 +174,8 @@ TEST_F(RunLoaderTest, StopsAtTheCapacityWithOneWarning) {
     clearMessages();
     EXPECT_EQ(load(write("big.csv", fourColumns(count))), 0);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], (Message{"Warning", kTooManyRows}));
+    EXPECT_EQ(messages()[0], (Message{"Warning", kTooManyRows,
+                                      "big.csv: only the first 32000 data lines are read"}));
     EXPECT_EQ(colData.runLines, 32000);
     EXPECT_EQ(QUELTdata.count, 32000);
     EXPECT_EQ(sample(0, 31999), 100 + 31999);
@@ -189,13 +227,16 @@ TEST_F(RunLoaderTest, EnabledTimeColumnsMustStrictlyIncrease) {
   };
   for (const Case& c :
        {Case{"increasing", 4, 0}, Case{"repeated", 3, -1}, Case{"falling", 2, -1}}) {
+    const std::string detail = "run.csv: the time column of channel A (column 1) does not rise "
+                               "at data line 5: " +
+                               std::to_string(static_cast<int>(c.timeAt4)) + " after 3";
     SCOPED_TRACE(c.name);
     clearMessages();
     EXPECT_EQ(load(write("run.csv", file(c.timeAt4, 7))), c.result);
     if (c.result == 0) {
       EXPECT_TRUE(messages().empty());
     } else {
-      EXPECT_EQ(messages(), (std::vector<Message>{{"Error", kNotSequential}}));
+      EXPECT_EQ(messages(), (std::vector<Message>{{"Error", kNotSequential, detail}}));
       EXPECT_TRUE(everythingWiped());
     }
   }
@@ -203,7 +244,10 @@ TEST_F(RunLoaderTest, EnabledTimeColumnsMustStrictlyIncrease) {
   useFormat("950,4|4:1,2,4,0,0,0,1,2,4,0,0,0", 0);
   EXPECT_EQ(chooseNegative(write("neg.csv", fourColumns(12) + fourColumns(3))), 0);
   EXPECT_EQ(load(write("run.csv", fourColumns(20))), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", kNotSequential}));
+  EXPECT_EQ(messages().back(),
+            (Message{"Error", kNotSequential,
+                     "neg.csv: the time column of channel NA (column 1) does not rise at data "
+                     "line 13: 0 after 11"}));
 }
 
 TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
@@ -222,7 +266,10 @@ TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
 
   // 300 minutes would need 36,001 samples.
   EXPECT_EQ(load(write("long.csv", fourColumns(21, 15))), 0);
-  EXPECT_EQ(messages(), (std::vector<Message>{{"Warning", kTooMuchGrid}}));
+  EXPECT_EQ(messages(),
+            (std::vector<Message>{{"Warning", kTooMuchGrid,
+                                   "the run lasts 300 minutes: 36001 samples of 500 ms would be "
+                                   "needed; the data are cut at 266.658 minutes"}}));
   EXPECT_EQ(QUELTdata.count, 32000);
   EXPECT_DOUBLE_EQ(QUELTdata.at(0, 31999), 31999 * 0.5 / 60);
   EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::FilterDelay), 31999);
@@ -345,11 +392,12 @@ TEST_F(RunLoaderTest, NegativeFileStatesFollowTheButtonColour) {
 
   // A failed load forgets the negative file but leaves the button green.
   EXPECT_EQ(load(dir_ / "missing.csv"), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", "QUELT file error"}));
+  EXPECT_EQ(messages().back(), (Message{"Error", "QUELT file error",
+                                        (dir_ / "missing.csv").string() + " does not exist"}));
   EXPECT_EQ(buttonColor(MP::LoadNeg), G);
   EXPECT_TRUE(NEGfilename.empty());
   EXPECT_EQ(load(write("run3.csv", fourColumns(20))), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", "Negative file error"}));
+  EXPECT_EQ(messages().back(), (Message{"Error", "Negative file error", "no file is chosen"}));
   EXPECT_TRUE(everythingWiped());
   EXPECT_EQ(chooseNegative(negative), 0);
   EXPECT_EQ(load(write("run3.csv", fourColumns(20))), 0);
@@ -357,7 +405,9 @@ TEST_F(RunLoaderTest, NegativeFileStatesFollowTheButtonColour) {
   // A negative file with too few lines of its width.
   EXPECT_EQ(chooseNegative(write("short.csv", fourColumns(9))), 0);
   EXPECT_EQ(load(write("run4.csv", fourColumns(20))), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", kInsufficient}));
+  EXPECT_EQ(messages().back(),
+            (Message{"Error", kInsufficient,
+                     "short.csv: only 9 lines hold 4 numbers; at least 10 are needed"}));
 }
 
 TEST_F(RunLoaderTest, CancellingTheRunDialogChangesNothing) {
@@ -399,7 +449,9 @@ TEST_F(RunLoaderTest, RefusesAnInvalidFormatAndActsOnlyOnCommit) {
   clearMessages();
   for (int control : {MP::Load, MP::LoadNeg}) {
     EXPECT_EQ(press(control), -1);
-    EXPECT_EQ(messages().back(), (Message{"Error", "Column format is not valid"}));
+    EXPECT_EQ(messages().back(),
+              (Message{"Error", "Column format is not valid",
+                       "the Columns box holds \"950,4|0:0,0,0\", which has not passed its check"}));
   }
   EXPECT_TRUE(dialogs().requests().empty());
   useFormat("950,4|0:1,2,4,1,3,4");
@@ -473,8 +525,9 @@ TEST_F(RunLoaderTest, HostileFilesGetAMessageAndNeverLeakNonFiniteValues) {
   const std::string longData = "10,110,220,37.5" + std::string(9980, ' ') + "x\n";
   const std::string alternating =
       lines(10, [](int i) { return num(i) + "," + (i % 2 ? "1e308" : "-1e308") + ",1,1"; });
-  const Message insufficient{"Error", kInsufficient};
-  const Message tooLarge{"Error", "Data values are too large to interpolate"};
+  const Message insufficient{"Error", kInsufficient,
+                             "bad.csv: only 0 lines hold 4 numbers; at least 10 are needed"};
+  const Message tooLarge{"Error", "Data values are too large to interpolate", "bad.csv"};
   const BadFile cases[] = {
       {"crlf", crlf, 0, {}, 12},
       {"byte-order mark", "\xEF\xBB\xBF" + ten, 0, {}, 10},
@@ -484,7 +537,11 @@ TEST_F(RunLoaderTest, HostileFilesGetAMessageAndNeverLeakNonFiniteValues) {
        0,
        {},
        10},
-      {"cr only", crOnly, -1, {insufficient}},
+      // Read as one line, cut at 255 characters: the numbers of its start.
+      {"cr only",
+       crOnly,
+       -1,
+       {{"Error", kInsufficient, "bad.csv: 1 line holds 3 numbers; the column format expects 4"}}},
       {"binary", binary, -1, {insufficient}},
       {"empty", "", -1, {insufficient}},
       {"header only", "time,A,B,temp\n", -1, {insufficient}},
@@ -526,11 +583,18 @@ TEST_F(RunLoaderTest, FilesThatCannotBeOpenedGiveAFileError) {
   const fs::path fifo = dir_ / "pipe.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder.csv");
-  for (const fs::path& path : {dir_ / "missing.csv", dir_ / "folder.csv", fifo, fs::path()}) {
+  // The detail says why, naming the file.
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir_ / "missing.csv", (dir_ / "missing.csv").string() + " does not exist"},
+      {dir_ / "folder.csv", (dir_ / "folder.csv").string() + " is a folder, not a file"},
+      {fifo, fifo.string() + " is not a regular file"},
+      {fs::path(), "no file is chosen"},
+  };
+  for (const auto& [path, detail] : cases) {
     SCOPED_TRACE(path.string());
     clearMessages();
     EXPECT_EQ(load(path), -1);
-    EXPECT_EQ(messages(), (std::vector<Message>{{"Error", "QUELT file error"}}));
+    EXPECT_EQ(messages(), (std::vector<Message>{{"Error", "QUELT file error", detail}}));
     EXPECT_TRUE(everythingWiped());
   }
 }
@@ -540,7 +604,8 @@ TEST_F(RunLoaderTest, AnUnreadableFileGivesAFileError) {
   const fs::path locked = write("locked.csv", fourColumns(20));
   fs::permissions(locked, fs::perms::none);
   EXPECT_EQ(load(locked), -1);
-  EXPECT_EQ(messages().back(), (Message{"Error", "QUELT file error"}));
+  EXPECT_EQ(messages().back(), (Message{"Error", "QUELT file error",
+                                        locked.string() + " cannot be read (no permission?)"}));
 }
 
 TEST_F(RunLoaderTest, SeriesSharingATimeColumnComeOutAsIfResampledAlone) {

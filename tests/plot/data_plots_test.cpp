@@ -217,7 +217,8 @@ TEST_F(PlotTest, SearchRectangleIsClippedToTheVisibleRange) {
     EXPECT_EQ(r.legend, "Search");
     EXPECT_EQ(r.color, C::Cyan);
     EXPECT_EQ(r.fillColor, C::Transparent);
-    EXPECT_EQ(std::vector<double>(r.x.begin(), r.x.end()), (std::vector<double>{c.x1, c.x2})) << c.normTime << ".." << c.posTime;
+    EXPECT_EQ(std::vector<double>(r.x.begin(), r.x.end()), (std::vector<double>{c.x1, c.x2}))
+        << c.normTime << ".." << c.posTime;
     EXPECT_EQ(std::vector<double>(r.y.begin(), r.y.end()), (std::vector<double>{50, 403}));
   }
 }
@@ -278,8 +279,11 @@ TEST_F(PlotTest, CursorReadoutsFollowTheRedrawnPlots) {
   ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 1, 9, 1);
   ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 2, 6, 1);
   ui::setButtonColor(ui::mainpanel, MP::Search, C::Green);
-  for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
+  // Readouts that hold a search's result (cleared ones stay empty: see the cursor tests).
+  for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
+    ui::setDouble(ui::mainpanel, r, 1.0);
     ui::setTextBgColor(ui::mainpanel, r, C::Green);
+  }
   redraw();
   ui::setRuntimeHooks({});
   EXPECT_EQ(suspendedWhenFlushed, (std::vector<bool>{false, false}));
@@ -289,6 +293,46 @@ TEST_F(PlotTest, CursorReadoutsFollowTheRedrawnPlots) {
   for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
     EXPECT_EQ(textColor(r), C::Yellow);
   EXPECT_EQ(buttonColor(MP::Search), C::Yellow);
+}
+
+TEST_F(PlotTest, AGraphLeftWithoutDataGoesBackToTheWholeView) {
+  fillAll(20);
+  for (int g : {MP::RawDataGraph, MP::ProcessedDataGraph}) {
+    ui::setAxisManual(ui::mainpanel, g, Axis::Bottom, 2, 3);
+    ui::setAxisManual(ui::mainpanel, g, Axis::Left, 0, 1);
+    ui::setAxisManual(ui::mainpanel, g, Axis::Right, 30, 40);
+  }
+  redraw();
+  // With data, a zoom stays: the user is looking at part of them.
+  EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::RawDataGraph, Axis::Bottom));
+  EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left));
+  // The analysed data wiped: the processed graph is empty and unzoomed; the raw graph keeps its.
+  for (data::ChannelBlock* b :
+       {&data::decimData, &data::diffData, &data::normData, &data::compData, &data::croppedData})
+    data::wipe(*b);
+  redraw();
+  for (Axis axis : {Axis::Bottom, Axis::Left, Axis::Right}) {
+    EXPECT_TRUE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, axis));
+    EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::RawDataGraph, axis));
+  }
+}
+
+TEST_F(PlotTest, TheSampleNumberAxisFollowsAZoomOfTheTimeAxis) {
+  fill(data::QUELTdata, 1, 201); // 0 to 100 minutes
+  data::wipe(data::filteredData);
+  select(0, 1, 0, 1);
+  redraw();
+  const ui::GraphModel& raw = graph(MP::RawDataGraph);
+  EXPECT_EQ(raw.shownRange(Axis::Top).min, 1.0);
+  EXPECT_EQ(raw.shownRange(Axis::Top).max, 201.0);
+  // The middle half of the time axis shows the middle half of the samples.
+  ui::setAxisManual(ui::mainpanel, MP::RawDataGraph, Axis::Bottom, 25, 75);
+  EXPECT_DOUBLE_EQ(raw.shownRange(Axis::Top).min, 51.0);
+  EXPECT_DOUBLE_EQ(raw.shownRange(Axis::Top).max, 151.0);
+  // What the program reads back and grows stays the axis's own range.
+  EXPECT_EQ(ui::axisRange(ui::mainpanel, MP::RawDataGraph, Axis::Top).max, 201.0);
+  ui::setAxisAutoscale(ui::mainpanel, MP::RawDataGraph, Axis::Bottom);
+  EXPECT_EQ(raw.shownRange(Axis::Top).min, 1.0);
 }
 
 TEST_F(PlotTest, OnlyTheCommitEventRedraws) {

@@ -1,3 +1,4 @@
+#include "data/data_store.h"
 #include "plot/graph_cursors.h"
 #include "plot_fixture.h"
 #include "ui/colors.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quelt::plot::testing {
 namespace {
@@ -41,13 +43,28 @@ protected:
   static int processedFrom(int control, int event = ui::Event::Commit) {
     return ProcessedDataGraph(0, control, event, nullptr, 0, 0);
   }
-  // The processed graph's callback as the window calls it for a user action.
-  static int userOnProcessed(int event) {
-    return ui::dispatchEvent(ui::mainpanel, MP::ProcessedDataGraph, event);
+  // The processed graph's callback as the window calls it for a user action; a cursor drag
+  // names the cursor.
+  static int userOnProcessed(int event, int movedCursor = 0) {
+    return ui::dispatchEvent(ui::mainpanel, MP::ProcessedDataGraph, event, movedCursor);
+  }
+  // A search that found both channels, with TTP cursors at a and b minutes.
+  static void searchFinds(double a, double b) {
+    moveCursor(MP::ProcessedDataGraph, 1, a, 1);
+    moveCursor(MP::ProcessedDataGraph, 2, b, 1);
+    searched(C::Green, C::Green);
+    processedFrom(MP::Search);
+  }
+  // What a readout shows: its value, or nothing when it is cleared.
+  std::optional<double> shows(int readout) const {
+    if (ui::isCleared(ui::mainpanel, readout)) return std::nullopt;
+    return value(readout);
   }
 };
 
-TEST_F(GraphCursorTest, SearchColoursTheRatioFromBothChannels) {
+// A search shows the TTP of each channel it found; a channel it did not find shows nothing (its
+// cursor stands wherever an earlier run left it), and the ratio needs both.
+TEST_F(GraphCursorTest, ASearchShowsWhatItFoundAndLeavesTheRestEmpty) {
   struct Case {
     int a, b, ratio;
   };
@@ -62,13 +79,13 @@ TEST_F(GraphCursorTest, SearchColoursTheRatioFromBothChannels) {
     EXPECT_EQ(textColor(MP::TTPChanA), c.a);
     EXPECT_EQ(textColor(MP::TTPChanB), c.b);
     EXPECT_EQ(buttonColor(MP::Search), C::Green);
+    EXPECT_EQ(shows(MP::TTPChanA), c.a == C::Green ? std::optional(12.0) : std::nullopt);
+    EXPECT_EQ(shows(MP::TTPChanB), c.b == C::Green ? std::optional(8.0) : std::nullopt);
+    EXPECT_EQ(shows(MP::TTPratio), c.ratio == C::Green ? std::optional(1.5) : std::nullopt);
   }
-  EXPECT_EQ(value(MP::TTPChanA), 12);
-  EXPECT_EQ(value(MP::TTPChanB), 8);
-  EXPECT_EQ(value(MP::TTPratio), 1.5);
 }
 
-TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsReadoutsYellow) {
+TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsShownReadoutsYellow) {
   struct Case {
     const char* what;
     int control, event;
@@ -78,11 +95,11 @@ TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsReadoutsYellow) {
                         Case{"zoom", MP::ProcessedDataGraph, ui::Event::Zoom},
                         Case{"redraw", 0, ui::Event::Commit}}) {
     SCOPED_TRACE(c.what);
-    searched(C::Green, C::Red);
+    searchFinds(12, 8);
     moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
     moveCursor(MP::ProcessedDataGraph, 2, 16, 1);
     if (c.control == MP::ProcessedDataGraph)
-      userOnProcessed(c.event);
+      userOnProcessed(c.event, c.event == ui::Event::Zoom ? 0 : 1);
     else
       processedFrom(c.control, c.event);
     EXPECT_EQ(value(MP::TTPChanA), 20);
@@ -91,6 +108,61 @@ TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsReadoutsYellow) {
       EXPECT_EQ(textColor(r), C::Yellow);
     EXPECT_EQ(buttonColor(MP::Search), C::Yellow);
   }
+}
+
+// Cleared readouts (a new run, no search on it yet) stay empty whatever is redrawn or zoomed;
+// only the user placing a TTP cursor on analysed data gives that channel a value again.
+TEST_F(GraphCursorTest, AnEmptyReadoutStaysEmptyUntilTheUserPlacesItsCursorOnAnalysedData) {
+  moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
+  moveCursor(MP::ProcessedDataGraph, 2, 16, 1);
+  for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
+    ASSERT_TRUE(ui::isCleared(ui::mainpanel, r)) << "cleared at start-up";
+  processedFrom(0);
+  userOnProcessed(ui::Event::Zoom);
+  userOnProcessed(ui::Event::Commit, 3); // the level cursor
+  userOnProcessed(ui::Event::Commit, 1); // no analysed data: nothing to place a TTP on
+  for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
+    EXPECT_EQ(shows(r), std::nullopt) << r;
+    EXPECT_EQ(textColor(r), C::White) << r;
+  }
+  data::decimData.valid = 1;
+  userOnProcessed(ui::Event::ValueChanged, 1);
+  EXPECT_EQ(shows(MP::TTPChanA), 20.0);
+  EXPECT_EQ(textColor(MP::TTPChanA), C::Yellow);
+  EXPECT_EQ(shows(MP::TTPChanB), std::nullopt);
+  EXPECT_EQ(shows(MP::TTPratio), std::nullopt);
+  userOnProcessed(ui::Event::Commit, 2);
+  EXPECT_EQ(shows(MP::TTPratio), 1.25);
+}
+
+// Edit > Undo Cursor Move: the cursors, readouts and colours the last search left.
+TEST_F(GraphCursorTest, UndoingACursorMoveRestoresTheSearchResult) {
+  RestoreFoundTtp(); // no search yet: nothing to restore
+  EXPECT_EQ(shows(MP::TTPChanA), std::nullopt);
+  moveCursor(MP::ProcessedDataGraph, 1, 12, 4);
+  moveCursor(MP::ProcessedDataGraph, 2, 8, 5);
+  searched(C::Green, C::Red);
+  processedFrom(MP::Search);
+  data::decimData.valid = 1;
+  for (int cursor : {1, 2}) {
+    moveCursor(MP::ProcessedDataGraph, cursor, 25, 9);
+    userOnProcessed(ui::Event::Commit, cursor);
+  }
+  processedFrom(0); // and a redraw
+  ASSERT_EQ(textColor(MP::TTPChanA), C::Yellow);
+  ASSERT_EQ(buttonColor(MP::Search), C::Yellow);
+
+  RestoreFoundTtp();
+  EXPECT_EQ(cursor(MP::ProcessedDataGraph, 1).x, 12);
+  EXPECT_EQ(cursor(MP::ProcessedDataGraph, 1).y, 4);
+  EXPECT_EQ(shows(MP::TTPChanA), 12.0);
+  EXPECT_EQ(textColor(MP::TTPChanA), C::Green);
+  // Channel B was not found: it goes back to not found, wherever the user put its cursor.
+  EXPECT_EQ(shows(MP::TTPChanB), std::nullopt);
+  EXPECT_EQ(textColor(MP::TTPChanB), C::Red);
+  EXPECT_EQ(shows(MP::TTPratio), std::nullopt);
+  EXPECT_EQ(textColor(MP::TTPratio), C::Red);
+  EXPECT_EQ(buttonColor(MP::Search), C::Green);
 }
 
 TEST_F(GraphCursorTest, OnlyAGreenSearchButtonTurnsYellow) {
@@ -178,7 +250,7 @@ TEST_F(GraphCursorTest, RawReadoutsFollowTheMeasuringCursor) {
 
 TEST_F(GraphCursorTest, OtherEventsAreIgnored) {
   ui::setDouble(ui::mainpanel, MP::SearchVal, 10);
-  searched(C::Green, C::Green);
+  searchFinds(12, 8);
   moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
   moveCursor(MP::ProcessedDataGraph, 3, 7, 42);
   moveCursor(MP::RawDataGraph, 1, 5, 6);

@@ -142,7 +142,7 @@ TEST_F(AutoSearchTest, ATypedValueOfZeroKeepsItsTtpAndIsToldItIsProbablyNoise) {
   EXPECT_EQ(text(MP::CallChanB).rfind("negative", 0), 0u);
   for (int flags : {MP::FlagsChanA, MP::FlagsChanB}) {
     EXPECT_EQ(text(flags), "noise-peak");
-    EXPECT_EQ(ui::tooltip(ui::mainpanel, flags), "noise-peak: " +
+    EXPECT_EQ(ui::valueTooltip(ui::mainpanel, flags), "noise-peak: " +
                                                      std::string(flagExplanation(Flag::NoisePeak)));
   }
 
@@ -200,12 +200,12 @@ TEST_F(AutoSearchTest, AnEarlierStageClearsTheCalls) {
   search(1);
   ASSERT_FALSE(text(MP::CallChanA).empty());
   ui::setString(ui::mainpanel, MP::FlagsChanB, "noise-peak");
-  ui::setTooltip(ui::mainpanel, MP::FlagsChanB, "noise-peak: ...");
+  ui::setValueTooltip(ui::mainpanel, MP::FlagsChanB, "noise-peak: ...");
   ui::setInt(ui::mainpanel, MP::AutoAnalysis, 0);
   pipeline::TrackProgress(pipeline::Stage::Analysed);
   for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
     EXPECT_EQ(text(readout), "");
-    EXPECT_EQ(ui::tooltip(ui::mainpanel, readout), "");
+    EXPECT_EQ(ui::valueTooltip(ui::mainpanel, readout), "");
   }
 }
 

@@ -221,11 +221,19 @@ TEST_F(CalibrationTest, EstimateInvertsTheModelForTheShownRatio) {
     EXPECT_EQ(press(MP::Estimate), 0);
     EXPECT_NEAR_REL(value(MP::Concentration), c.concentration, 1e-12) << c.ratio;
   }
-  // Neither a new model nor a new ratio changes the estimate until Estimate runs again.
+  // A new model or a new ratio does not recompute the estimate, but the old one no longer
+  // holds: it is cleared until Estimate runs again.
   setRows({{1.0, 1.5}, {10.0, 1.1}, {100.0, 0.55}});
   press(MP::Model);
+  EXPECT_TRUE(ui::isCleared(ui::mainpanel, MP::Concentration));
+  press(MP::Estimate);
+  EXPECT_FALSE(ui::isCleared(ui::mainpanel, MP::Concentration));
   ui::setDouble(ui::mainpanel, MP::TTPratio, 1.5);
-  EXPECT_NEAR_REL(value(MP::Concentration), std::exp(6.0), 1e-12);
+  EXPECT_TRUE(ui::isCleared(ui::mainpanel, MP::Concentration));
+  // An estimate from no ratio at all is no number either.
+  ui::clearValue(ui::mainpanel, MP::TTPratio);
+  press(MP::Estimate);
+  EXPECT_TRUE(std::isnan(value(MP::Concentration)));
 }
 
 TEST_F(CalibrationTest, AnEstimateThatIsNotANumberReadsAsSuch) {

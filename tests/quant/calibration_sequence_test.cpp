@@ -210,8 +210,12 @@ TEST_F(SequenceTest, AMissingRunStopsTheSequenceAndTheRestIsFitted) {
   fs::create_directory(dir_ / "folder.csv");
   // A name that exists only as an absolute path is still taken beside the sequence file.
   const std::string absolute = "5," + (dir_ / "e.csv").string();
-  for (const std::string& missing :
-       {std::string("5,d.csv"), std::string("5,folder.csv"), absolute}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"5,d.csv", (dir_ / "d.csv").string() + " does not exist"},
+      {"5,folder.csv", (dir_ / "folder.csv").string() + " is a folder, not a file"},
+      {absolute, dir_.path().string() + "/" + (dir_ / "e.csv").string() + " does not exist"},
+  };
+  for (const auto& [missing, detail] : cases) {
     SCOPED_TRACE(missing);
     clearMessages();
     ui::setDouble(ui::mainpanel, MP::ModelGain, -0.001);
@@ -220,7 +224,7 @@ TEST_F(SequenceTest, AMissingRunStopsTheSequenceAndTheRestIsFitted) {
             writeSequence("1,a.csv\n100,b.csv\n1e4,c.csv\n" + missing + "\n10,e.csv\n").string()),
         0);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], (Message{"Error", "QUELT file error"}));
+    EXPECT_EQ(messages()[0], (Message{"Error", "QUELT file error", detail}));
     expectRows({1, 100, 1e4});
     EXPECT_NEAR(value(MP::ModelGain), kGain, 0.02 * std::abs(kGain));
     EXPECT_EQ(data::decimData.valid, 0) << "the failed load wiped the stages";
@@ -283,12 +287,13 @@ TEST_F(SequenceTest, CancellingOrAnUnreadableFileChangesNothing) {
 
   EXPECT_EQ(runSequence(std::nullopt), 0);
   EXPECT_TRUE(messages().empty());
-  for (const fs::path& unreadable :
-       {dir_ / "missing.cal", dir_ / "folder.cal", dir_ / "pipe.cal"}) {
+  for (const auto& [unreadable, why] : {std::pair{dir_ / "missing.cal", " does not exist"},
+                                        std::pair{dir_ / "folder.cal", " is a folder, not a file"},
+                                        std::pair{dir_ / "pipe.cal", " is not a regular file"}}) {
     clearMessages();
     EXPECT_EQ(runSequence(unreadable.string()), -1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], (Message{"Error", "File error"}));
+    EXPECT_EQ(messages()[0], (Message{"Error", "File error", unreadable.string() + why}));
   }
   EXPECT_EQ(row(1), (Row{3.0, 0.9}));
   EXPECT_EQ(text(MP::CalFilename), "before.cal");

@@ -395,14 +395,20 @@ TEST_F(SearchTest, WithoutAnalysedDataOnlyTheButtonComplains) {
 }
 
 TEST_F(SearchTest, ChoosingAMethodOnlySwitchesTheLowerGraph) {
-  const int searchColour = buttonColor(MP::Search);
+  fill(normData, 0, [](int i) { return 1.0 + 0.01 * i; });
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.5);
+  search(2);
+  const double found = value(MP::TTPChanA);
+  ASSERT_EQ(textColor(MP::TTPChanA), ui::Color::Green);
+  ui::setButtonColor(ui::mainpanel, MP::Search, ui::Color::Red);
   for (int method : {2, 0, 3, 1}) {
     commit(MP::SearchType, method);
     EXPECT_EQ(intValue(MP::PlotRight), method);
   }
-  EXPECT_EQ(buttonColor(MP::Search), searchColour);
-  // The redraw marks the readouts as no longer the result of a search.
+  EXPECT_EQ(buttonColor(MP::Search), ui::Color::Red);
+  // The redraw marks the readouts as no longer the result of a search; they keep their values.
   EXPECT_EQ(textColor(MP::TTPChanA), ui::Color::Yellow);
+  EXPECT_EQ(value(MP::TTPChanA), found);
 }
 
 } // namespace

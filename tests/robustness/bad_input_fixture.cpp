@@ -7,13 +7,14 @@
 
 #include <cstdio>
 
-namespace quelt::ui {
-void PrintTo(const ScriptedDialogs::Message& message, std::ostream* out) {
-  *out << message.title << ": " << message.text;
-}
-} // namespace quelt::ui
-
 namespace quelt::test {
+
+Messages withoutDetails(const Messages& messages) {
+  Messages kept;
+  for (const Message& m : messages)
+    kept.push_back({m.title, m.text});
+  return kept;
+}
 
 namespace fs = std::filesystem;
 namespace MP = ui::MainPanel;
@@ -84,7 +85,7 @@ std::string BadInputTest::currentSettingsText() {
   shown.resize(before);
   clearMessages();
   for (const Message& m : shown)
-    dialogs().message(m.title, m.text);
+    dialogs().message(m.title, m.text, m.detail);
   return readFile(path);
 }
 

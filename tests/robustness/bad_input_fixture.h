@@ -16,15 +16,14 @@
 #include <string>
 #include <vector>
 
-namespace quelt::ui {
-// Messages in failures as title and text.
-void PrintTo(const ScriptedDialogs::Message& message, std::ostream* out);
-} // namespace quelt::ui
-
 namespace quelt::test {
 
 using Message = ui::ScriptedDialogs::Message;
 using Messages = std::vector<Message>;
+
+// The messages with their title and text only: the cases name what each input must say; what
+// the detail line adds is checked where it is made.
+Messages withoutDetails(const Messages& messages);
 
 // Every regular file under a folder with its bytes, to show that nothing was written.
 using FolderContents = std::map<std::string, std::string>;

@@ -122,11 +122,15 @@ TEST_F(BadRunFileTest, WindowShowsTheMessageAndKeepsEverythingButTheStages) {
     EXPECT_EQ(loadRun(*this / c.file), c.result);
     EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
     if (c.result == 0) {
-      EXPECT_TRUE(startsWith(messages(), c.messages)) << messages().size();
+      EXPECT_TRUE(startsWith(withoutDetails(messages()), c.messages)) << messages().size();
       EXPECT_EQ(data::QUELTdata.valid, 1);
       EXPECT_TRUE(loadedRunIsFinite());
     } else {
-      EXPECT_EQ(messages(), c.messages);
+      EXPECT_EQ(withoutDetails(messages()), c.messages);
+      // The second line names the file the message is about.
+      for (const Message& m : messages())
+        EXPECT_NE(m.detail.find(fs::path(c.file).filename().string()), std::string::npos)
+            << m.detail;
       EXPECT_TRUE(everyStageBlockWiped());
       // (A run that loads may move control limits, as cropping does with DecimationRes.)
       EXPECT_EQ(currentSettingsText(), settings);

@@ -66,7 +66,7 @@ TEST_F(BadSequenceFileTest, WindowStopsAtTheFirstBadRunAndKeepsTheRowsBeforeIt) 
     startFromAGoodRun();
     const std::string settings = currentSettingsText();
     EXPECT_EQ(runSequence(*this / c.file), c.result);
-    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(withoutDetails(messages()), c.messages);
     EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
     if (c.result != 0) {
       // Nothing happened: the run, the table and the settings are as they were.

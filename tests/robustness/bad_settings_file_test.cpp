@@ -91,7 +91,7 @@ TEST_F(BadSettingsFileTest, WindowRefusesOrLoadsAndKeepsTheRunAsTheCheckSays) {
     SCOPED_TRACE(c.file);
     startFromAGoodRun();
     loadSettings(*this / c.file);
-    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(withoutDetails(messages()), c.messages);
     EXPECT_TRUE(noControlHoldsNaN());
     switch (c.outcome) {
     case Outcome::Refused:
@@ -104,7 +104,7 @@ TEST_F(BadSettingsFileTest, WindowRefusesOrLoadsAndKeepsTheRunAsTheCheckSays) {
       // Nothing can be loaded until a format passes; not even the dialog is shown.
       clearMessages();
       EXPECT_EQ(press(MP::Load), -1);
-      EXPECT_EQ(messages(), Messages{kFormatNotValid});
+      EXPECT_EQ(withoutDetails(messages()), Messages{kFormatNotValid});
       EXPECT_TRUE(goodRunStillLoaded());
       break;
     case Outcome::FormatPasses:

@@ -83,7 +83,8 @@ TEST_F(VanishingTargetTest, SettingsSaveIntoAFolderRemovedAfterTheDialogWritesNo
   meddling_->answer((dir_ / "chosen" / "lab.ini").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "chosen"); };
   menu(ui::SettingsMenu::Save);
-  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved}}));
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{{"Error", kNotSaved, (dir_ / "chosen" / "lab.ini").string()}}));
   EXPECT_TRUE(everythingUnder(dir_.path()).empty());
 }
 
@@ -96,7 +97,8 @@ TEST_F(VanishingTargetTest, SettingsFileTurnedIntoAFolderAfterTheDialogIsLeftAlo
     writeFile(dir_ / "lab.ini" / "inside.txt", "mine");
   };
   menu(ui::SettingsMenu::Save);
-  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved}}));
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{{"Error", kNotSaved, (dir_ / "lab.ini").string()}}));
   EXPECT_EQ(everythingUnder(dir_.path()),
             (std::set<std::string>{"lab.ini", (fs::path("lab.ini") / "inside.txt").string()}));
   EXPECT_EQ(readFile(dir_ / "lab.ini" / "inside.txt"), "mine");
@@ -120,7 +122,9 @@ TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "export"); };
   menu(ui::FileMenu::Export);
   // QUELTdata is the one block with data (automatic analysis is off).
-  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotExported}}));
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{{"Error", kNotExported,
+                                   "not written: QUELT.csv in " + (dir_ / "export").string()}}));
   EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"run.csv"});
   EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
 }
@@ -130,7 +134,9 @@ TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) 
   meddling_->answer((dir_ / "run.csv").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "run.csv"); };
   EXPECT_EQ(press(MP::Load), -1);
-  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", "QUELT file error"}}));
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{
+                {"Error", "QUELT file error", (dir_ / "run.csv").string() + " does not exist"}}));
 
   // The negative file is read only when the run is loaded.
   meddling_->clear();
@@ -144,7 +150,9 @@ TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) 
   fs::remove(dir_ / "negative.csv");
   meddling_->answer((dir_ / "run.csv").string());
   EXPECT_EQ(press(MP::Load), -1);
-  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", "Negative file error"}}));
+  EXPECT_EQ(meddling_->messages(),
+            (std::vector<Message>{{"Error", "Negative file error",
+                                   (dir_ / "negative.csv").string() + " does not exist"}}));
   EXPECT_EQ(data::QUELTdata.valid, 0);
 }
 

@@ -6,8 +6,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace quelt::ui {
+// Messages read as what they say in failed expectations.
+inline void PrintTo(const ScriptedDialogs::Message& m, std::ostream* out) {
+  *out << "{" << m.title << ": " << m.text << (m.detail.empty() ? "" : " | ") << m.detail << "}";
+}
+} // namespace quelt::ui
 
 namespace quelt::test {
 
@@ -35,9 +43,7 @@ protected:
 
   ui::ScriptedDialogs& dialogs() { return *dialogs_; }
   // Messages shown since start-up (or since the last clearMessages()).
-  const std::vector<ui::ScriptedDialogs::Message>& messages() const {
-    return dialogs_->messages();
-  }
+  const std::vector<ui::ScriptedDialogs::Message>& messages() const { return dialogs_->messages(); }
   void clearMessages() { dialogs_->clear(); }
 
   // Control access on the main panel.

@@ -1,3 +1,4 @@
+#include "ui/colors.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
 
@@ -11,6 +12,8 @@ namespace quelt::ui {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Results start empty (cleared, reading as NaN): there are no data yet.
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 using K = ControlKind;
 using T = DataType;
 using S = NumberFormat::Style;
@@ -34,32 +37,52 @@ struct ControlRow {
 const ControlRow kControls[] = {
     {2, "AutoAnalysis", K::Switch, T::Int, "Analysis", 0, 0, 1, 1, S::Fixed, 2, ""},
     {3, "TimeData", K::Switch, T::Int, "Time Data", 1, 0, 1, 1, S::Fixed, 2, "Init"},
-    {4, "IntTime", K::Numeric, T::UInt16, "Integration time (mS)", 500, 1, 65535, 1, S::Integer, 0, "Init"},
-    {7, "NullVal", K::Numeric, T::Double, "Null value (raw)", -4096, -kInf, kInf, 1, S::Fixed, 2, "Init"},
-    {8, "SaturtationVal", K::Numeric, T::Double, "Saturation value (raw)", 1044479, -kInf, kInf, 1, S::Fixed, 2, "Init"},
-    {11, "FilterOrder", K::Numeric, T::UInt16, "Filter Order", 5, 0, 20, 1, S::Integer, 0, "Filter"},
-    {12, "FilterFreq", K::Numeric, T::Double, "Filter Window (sec)", 60, 0, kInf, 1, S::Fixed, 2, "Filter"},
-    {13, "DelayCompensation", K::CheckBox, T::Int, "Delay Compensation", 1, 0, 1, 1, S::Fixed, 2, "Filter"},
-    {15, "FilterDelay", K::Numeric, T::UInt16, "Filter delay (samples)", 0, 0, 65535, 1, S::Integer, 0, "Filter"},
-    {16, "StartTemp", K::Numeric, T::Double, "Start Temperature (°C)", 40, -kInf, kInf, 0.1, S::Fixed, 2, "Crop"},
-    {20, "DecimationRes", K::Numeric, T::Double, "Resolution (sec)", 10, 0, kInf, 1, S::Fixed, 2, "Analyze"},
-    {21, "NormTime", K::Numeric, T::Double, "Norm Time (min)", 5, 0, kInf, 1, S::Fixed, 2, "Analyze"},
-    {22, "PosTime", K::Numeric, T::Double, "Pos End Time (min)", 60, 0, kInf, 1, S::Fixed, 2, "Analyze"},
-    {27, "SearchVal", K::Numeric, T::Double, "Value", 0, -kInf, kInf, 0.01, S::Scientific, 3, "Search"},
-    {28, "PeakWidth", K::Numeric, T::Double, "Peak Width (min)", 8, 0, kInf, 1, S::Fixed, 2, "Search"},
+    {4, "IntTime", K::Numeric, T::UInt16, "Integration time (mS)", 500, 1, 65535, 1, S::Integer, 0,
+     "Init"},
+    {7, "NullVal", K::Numeric, T::Double, "Null value (raw)", -4096, -kInf, kInf, 1, S::Fixed, 2,
+     "Init"},
+    {8, "SaturtationVal", K::Numeric, T::Double, "Saturation value (raw)", 1044479, -kInf, kInf, 1,
+     S::Fixed, 2, "Init"},
+    {11, "FilterOrder", K::Numeric, T::UInt16, "Filter Order", 5, 0, 20, 1, S::Integer, 0,
+     "Filter"},
+    {12, "FilterFreq", K::Numeric, T::Double, "Filter Window (sec)", 60, 0, kInf, 1, S::Fixed, 2,
+     "Filter"},
+    {13, "DelayCompensation", K::CheckBox, T::Int, "Delay Compensation", 1, 0, 1, 1, S::Fixed, 2,
+     "Filter"},
+    {15, "FilterDelay", K::Numeric, T::UInt16, "Filter delay (samples)", 0, 0, 65535, 1, S::Integer,
+     0, "Filter"},
+    {16, "StartTemp", K::Numeric, T::Double, "Start Temperature (°C)", 40, -kInf, kInf, 0.1,
+     S::Fixed, 2, "Crop"},
+    {20, "DecimationRes", K::Numeric, T::Double, "Resolution (sec)", 10, 0, kInf, 1, S::Fixed, 2,
+     "Analyze"},
+    {21, "NormTime", K::Numeric, T::Double, "Norm Time (min)", 5, 0, kInf, 1, S::Fixed, 2,
+     "Analyze"},
+    {22, "PosTime", K::Numeric, T::Double, "Pos End Time (min)", 60, 0, kInf, 1, S::Fixed, 2,
+     "Analyze"},
+    {27, "SearchVal", K::Numeric, T::Double, "Value", 0, -kInf, kInf, 0.01, S::Scientific, 3,
+     "Search"},
+    {28, "PeakWidth", K::Numeric, T::Double, "Peak Width (min)", 8, 0, kInf, 1, S::Fixed, 2,
+     "Search"},
     {29, "ActualGain", K::CheckBox, T::Int, "Use Actual Slope", 1, 0, 1, 1, S::Fixed, 2, "Search"},
     {64, "AutoThreshold", K::CheckBox, T::Int, "Auto", 0, 0, 1, 1, S::Fixed, 2, "Search"},
-    {35, "ModelGain", K::Numeric, T::Double, "", -0.001, -kInf, -0.001, 0.001, S::Fixed, 4, "Model"},
+    {35, "ModelGain", K::Numeric, T::Double, "", -0.001, -kInf, -0.001, 0.001, S::Fixed, 4,
+     "Model"},
     {36, "ModelOffset", K::Numeric, T::Double, "", 0, -kInf, kInf, 0.001, S::Fixed, 4, "Model"},
-    {41, "FilterComparison", K::CheckBox, T::Int, "Overlay filtered on raw", 1, 0, 1, 1, S::Fixed, 2, "PlotData"},
-    {43, "TTPratio", K::Numeric, T::Double, "TTP ratio", 0, 0, kInf, 0.01, S::Fixed, 3, ""},
+    {41, "FilterComparison", K::CheckBox, T::Int, "Overlay filtered on raw", 1, 0, 1, 1, S::Fixed,
+     2, "PlotData"},
+    {43, "TTPratio", K::Numeric, T::Double, "TTP ratio", kEmpty, 0, kInf, 0.01, S::Fixed, 3, ""},
     {45, "RawDataX", K::NumericIndicator, T::Double, "X", 0, -kInf, kInf, 1, S::Fixed, 2, ""},
     {46, "RawDataY", K::NumericIndicator, T::Double, "Y", 0, -kInf, kInf, 1, S::Scientific, 3, ""},
-    {47, "TTPChanA", K::NumericIndicator, T::Double, "Chan A (min)", 0, -kInf, kInf, 1, S::Fixed, 2, ""},
-    {48, "TTPChanB", K::NumericIndicator, T::Double, "Chan B (min)", 0, -kInf, kInf, 1, S::Fixed, 2, ""},
-    {52, "ModelRsq", K::NumericIndicator, T::Double, "R²=", 0, -kInf, kInf, 1, S::Fixed, 4, ""},
-    {53, "Concentration", K::NumericIndicator, T::Double, "Concentration", 0, -kInf, kInf, 1, S::Scientific, 2, ""},
-    {54, "DecimComparison", K::CheckBox, T::Int, "Overlay cropped on decimated", 1, 0, 1, 1, S::Fixed, 2, "PlotData"},
+    {47, "TTPChanA", K::NumericIndicator, T::Double, "Chan A (min)", kEmpty, -kInf, kInf, 1,
+     S::Fixed, 2, ""},
+    {48, "TTPChanB", K::NumericIndicator, T::Double, "Chan B (min)", kEmpty, -kInf, kInf, 1,
+     S::Fixed, 2, ""},
+    {52, "ModelRsq", K::NumericIndicator, T::Double, "R²=", kEmpty, -kInf, kInf, 1, S::Fixed, 4,
+     ""},
+    {53, "Concentration", K::NumericIndicator, T::Double, "Concentration", kEmpty, -kInf, kInf, 1,
+     S::Scientific, 2, ""},
+    {54, "DecimComparison", K::CheckBox, T::Int, "Overlay cropped on decimated", 1, 0, 1, 1,
+     S::Fixed, 2, "PlotData"},
 };
 
 struct OtherRow {
@@ -126,7 +149,13 @@ TEST_F(MainPanelTest, NumericControlsHaveTheirDescription) {
     EXPECT_EQ(c.kind, row.kind);
     EXPECT_EQ(c.type, row.type);
     EXPECT_EQ(c.label, row.label);
-    EXPECT_EQ(c.number, row.value);
+    if (std::isnan(row.value)) {
+      EXPECT_TRUE(std::isnan(c.number));
+      EXPECT_TRUE(c.cleared);
+    } else {
+      EXPECT_EQ(c.number, row.value);
+      EXPECT_FALSE(c.cleared);
+    }
     EXPECT_EQ(c.minimum, row.minimum);
     EXPECT_EQ(c.maximum, row.maximum);
     EXPECT_EQ(c.increment, row.increment);
@@ -152,8 +181,7 @@ TEST_F(MainPanelTest, OtherControlsHaveTheirDescription) {
   // Identifiers 55 and 56 are not assigned, and nothing else is there.
   EXPECT_FALSE(panel(handle).has(55));
   EXPECT_FALSE(panel(handle).has(56));
-  EXPECT_EQ(panel(handle).controls().size(),
-            std::size(kControls) + std::size(kOthers));
+  EXPECT_EQ(panel(handle).controls().size(), std::size(kControls) + std::size(kOthers));
 }
 
 TEST_F(MainPanelTest, PanelsHaveTitleSizeAndTexts) {
@@ -234,7 +262,8 @@ TEST_F(MainPanelTest, TablesHaveFixedLabelsAndZeroCells) {
     EXPECT_EQ(control(t.id).table->columnLabels(), t.columns);
     EXPECT_EQ(control(t.id).table->rowLabels().front(), t.firstRow);
     for (int r = 1; r <= t.rows; ++r)
-      for (int c = 1; c <= 2; ++c) EXPECT_EQ(cellValue(handle, t.id, c, r), 0.0);
+      for (int c = 1; c <= 2; ++c)
+        EXPECT_EQ(cellValue(handle, t.id, c, r), 0.0);
   }
   EXPECT_EQ(control(MainPanel::NormTable).table->rowLabels().back(), "Pos Chan NB");
 }
@@ -276,12 +305,19 @@ TEST_F(MainPanelTest, MenuBarHasItemsCaptionsAndShortcuts) {
     const char* shortcut;
   };
   const Item items[] = {
-      {3, 2, "Load QUELT Data", "Ctrl+O"}, {4, 2, "Load negative Data", ""},
-      {5, 2, "Load Auto Calibration", ""}, {6, 2, "Export Data", ""},
-      {7, 2, "Quit", ""},                  {9, 8, "Beginner", ""},
-      {10, 8, "Intermediate", ""},         {11, 8, "Advanced", ""},
-      {13, 12, "Load", ""},                {14, 12, "Save", ""},
-      {16, 15, "Contents", "F1"},          {18, 15, "About", ""},
+      {3, 2, "Load QUELT Data", "Ctrl+O"},
+      {4, 2, "Load negative Data", ""},
+      {5, 2, "Load Auto Calibration", ""},
+      {6, 2, "Export Data", ""},
+      {7, 2, "Quit", ""},
+      {9, 8, "Beginner", ""},
+      {10, 8, "Intermediate", ""},
+      {11, 8, "Advanced", ""},
+      {13, 12, "Load", ""},
+      {14, 12, "Save", ""},
+      {16, 15, "Contents", "F1"},
+      {18, 15, "About", ""},
+      {20, 19, "Undo Cursor Move", "Ctrl+Z"},
   };
   for (const Item& i : items) {
     const MenuItem* found = bar->find(i.id);
@@ -291,9 +327,63 @@ TEST_F(MainPanelTest, MenuBarHasItemsCaptionsAndShortcuts) {
     EXPECT_EQ(found->shortcut, i.shortcut);
     EXPECT_FALSE(found->dimmed);
   }
-  for (auto [id, caption] : {std::pair{2, "File"}, {8, "View"}, {12, "Settings"}, {15, "Help"}})
+  // Menus in the bar's order, Edit second.
+  std::vector<std::string> titles;
+  for (const MenuItem& entry : bar->entries)
+    if (entry.menu == 0) titles.push_back(entry.caption);
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Settings", "Help"}));
+  for (auto [id, caption] :
+       {std::pair{2, "File"}, {8, "View"}, {12, "Settings"}, {15, "Help"}, {19, "Edit"}})
     EXPECT_EQ(bar->find(id)->caption, caption);
-  EXPECT_EQ(bar->entries.size(), 16u);
+  EXPECT_EQ(bar->entries.size(), 18u);
+}
+
+TEST_F(MainPanelTest, EveryControlSaysWhatItIsFor) {
+  for (const auto& [id, c] : panel(handle).controls()) {
+    const bool decoration = c.kind == K::Text || c.kind == K::Splitter || c.kind == K::Frame;
+    EXPECT_EQ(c.tooltip.empty(), decoration) << c.constant;
+    // A control without a label of its own has a name for screen readers.
+    if (!decoration && c.label.empty()) {
+      EXPECT_FALSE(c.accessibleName.empty()) << c.constant;
+    }
+  }
+  // The two Load buttons keep their label and say which file they load.
+  EXPECT_EQ(control(MainPanel::Load).label, "Load");
+  EXPECT_EQ(control(MainPanel::LoadNeg).label, "Load");
+  EXPECT_EQ(control(MainPanel::Load).accessibleName, "Load run file");
+  EXPECT_EQ(control(MainPanel::LoadNeg).accessibleName, "Load negative file");
+}
+
+TEST_F(MainPanelTest, StateColoursSayWhatTheyMeanAndARedStageSaysWhatComesFirst) {
+  struct Expected {
+    int control;
+    int color;
+    const char* starts;
+  };
+  const Expected cases[] = {
+      {MainPanel::Filter, Color::Red, "Not possible yet: load a run first"},
+      {MainPanel::Crop, Color::Red, "Not possible yet: filter the run first"},
+      {MainPanel::Analyze, Color::Red, "Not possible yet: crop the run first"},
+      {MainPanel::Search, Color::Red, "Not possible yet: analyse the run first"},
+      {MainPanel::Search, Color::Yellow, "Next step"},
+      {MainPanel::Load, Color::Green, "Done"},
+      {MainPanel::TTPChanA, Color::Red, "Not found by the last search"},
+      {MainPanel::TTPChanB, Color::Yellow, "Moved by hand"},
+      {MainPanel::TTPratio, Color::Green, "Both channels were found"},
+      {MainPanel::Columns, Color::Red, "Not valid"},
+      {MainPanel::LoadNeg, Color::Yellow, "The column format expects a negative file"},
+  };
+  for (const Expected& e : cases) {
+    Control& c = control(e.control);
+    (c.kind == K::Command ? c.buttonColor : c.textBgColor) = e.color;
+    const ColorMeaning* meaning = c.colorMeaning();
+    ASSERT_NE(meaning, nullptr) << c.constant;
+    EXPECT_EQ(meaning->text.rfind(e.starts, 0), 0u) << c.constant << ": " << meaning->text;
+    EXPECT_FALSE(meaning->plain);
+  }
+  // "No negative file expected" asks nothing of the user: drawn plain, not as an alarm.
+  control(MainPanel::LoadNeg).buttonColor = Color::Red;
+  EXPECT_TRUE(control(MainPanel::LoadNeg).colorMeaning()->plain);
 }
 
 } // namespace

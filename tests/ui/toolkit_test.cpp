@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -31,12 +32,10 @@ TEST_F(ToolkitTest, UserEntriesAreClampedToTheControlRange) {
     double kept;
   };
   const Case cases[] = {
-      {MP::ModelGain, 0.5, -0.001},     {MP::ModelGain, -2.5, -2.5},
-      {MP::IntTime, 0, 1},              {MP::IntTime, 70000, 65535},
-      {MP::IntTime, 499.9, 499},        {MP::FilterOrder, 21, 20},
-      {MP::FilterOrder, -3, 0},         {MP::FilterFreq, -1, 0},
-      {MP::DelayCompensation, 7, 1},    {MP::AutoAnalysis, -1, 0},
-      {MP::SearchVal, -1e300, -1e300},  {MP::TTPratio, -2, 0},
+      {MP::ModelGain, 0.5, -0.001}, {MP::ModelGain, -2.5, -2.5},     {MP::IntTime, 0, 1},
+      {MP::IntTime, 70000, 65535},  {MP::IntTime, 499.9, 499},       {MP::FilterOrder, 21, 20},
+      {MP::FilterOrder, -3, 0},     {MP::FilterFreq, -1, 0},         {MP::DelayCompensation, 7, 1},
+      {MP::AutoAnalysis, -1, 0},    {MP::SearchVal, -1e300, -1e300}, {MP::TTPratio, -2, 0},
   };
   for (const Case& c : cases) {
     setDouble(p, c.control, c.entered);
@@ -45,6 +44,51 @@ TEST_F(ToolkitTest, UserEntriesAreClampedToTheControlRange) {
   // A ratio that is not a number stays one: it must not pose as a value.
   setDouble(p, MP::TTPratio, std::nan(""));
   EXPECT_TRUE(std::isnan(getDouble(p, MP::TTPratio)));
+}
+
+TEST_F(ToolkitTest, AClearedReadoutReadsAsNotANumberUntilAValueIsSet) {
+  setDouble(p, MP::TTPChanA, 19.3);
+  EXPECT_FALSE(isCleared(p, MP::TTPChanA));
+  clearValue(p, MP::TTPChanA);
+  EXPECT_TRUE(isCleared(p, MP::TTPChanA));
+  EXPECT_TRUE(std::isnan(getDouble(p, MP::TTPChanA)));
+  setDouble(p, MP::TTPChanA, 19.3);
+  EXPECT_FALSE(isCleared(p, MP::TTPChanA));
+  EXPECT_EQ(getDouble(p, MP::TTPChanA), 19.3);
+}
+
+// The estimate follows the ratio and the model; the fit quality the model and the table. Any
+// change of those clears them, however it comes (a search, a typed value, a settings load);
+// writing the value they already hold changes nothing.
+TEST_F(ToolkitTest, ResultsAreClearedWhenWhatTheyWereComputedFromChanges) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool clearsConcentration;
+    bool clearsRSquared;
+  };
+  const Case cases[] = {
+      {"new ratio", [&] { setDouble(p, MP::TTPratio, 0.9); }, true, false},
+      {"same ratio", [&] { setDouble(p, MP::TTPratio, 0.8); }, false, false},
+      {"ratio cleared", [&] { clearValue(p, MP::TTPratio); }, true, false},
+      {"new gain", [&] { setDouble(p, MP::ModelGain, -0.2); }, true, true},
+      {"new offset", [&] { setDouble(p, MP::ModelOffset, 1.2); }, true, true},
+      {"table cell", [&] { setCellValue(p, MP::CalibrationTable, 2, 4, 1.1); }, false, true},
+      {"same cell", [&] { setCellValue(p, MP::CalibrationTable, 2, 4, 0.0); }, false, false},
+      {"other setting", [&] { setDouble(p, MP::FilterOrder, 7); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setDouble(p, MP::TTPratio, 0.8);
+    setDouble(p, MP::ModelGain, -0.1);
+    setDouble(p, MP::ModelOffset, 1.0);
+    setCellValue(p, MP::CalibrationTable, 2, 4, 0.0);
+    setDouble(p, MP::Concentration, 3000.0);
+    setDouble(p, MP::ModelRsq, 0.99);
+    c.change();
+    EXPECT_EQ(isCleared(p, MP::Concentration), c.clearsConcentration);
+    EXPECT_EQ(isCleared(p, MP::ModelRsq), c.clearsRSquared);
+  }
 }
 
 TEST_F(ToolkitTest, LimitsThatPassTheValueMoveItIntoRange) {
@@ -242,13 +286,47 @@ TEST(ScriptedDialogsTest, AnswersFromTheQueueAndRecords) {
   EXPECT_EQ(d.saveFile("Choose file to save to", "*.ini"), std::nullopt);
   EXPECT_EQ(d.prompt("Prompt", "Enter", 49)->size(), 49u);
   EXPECT_EQ(d.selectFolder("Select Export Directory"), std::nullopt); // empty queue cancels
-  d.message("Error", "Column format is not valid");
+  d.message("Error", "Column format is not valid", "the Columns box holds \"x\"");
   ASSERT_EQ(d.requests().size(), 4u);
   EXPECT_EQ(d.requests()[0].kind, "open");
   EXPECT_EQ(d.requests()[0].title, "Load QUELT data");
   EXPECT_EQ(d.requests()[0].pattern, "*.csv");
-  EXPECT_EQ(d.messages().front(),
-            (ScriptedDialogs::Message{"Error", "Column format is not valid"}));
+  EXPECT_EQ(d.messages().front(), (ScriptedDialogs::Message{"Error", "Column format is not valid",
+                                                            "the Columns box holds \"x\""}));
+}
+
+TEST(ScriptedDialogsTest, QuestionsTakeTheirOwnAnswersThenTheStandingOne) {
+  ScriptedDialogs d;
+  d.answer("/tmp/out"); // a file answer is not taken by a question
+  d.answerConfirm(true);
+  EXPECT_TRUE(d.confirm("Warning", "Replace?", "QUELT.csv"));
+  EXPECT_FALSE(d.confirm("Warning", "Replace?", "QUELT.csv")) << "no by default";
+  d.confirmAll(true);
+  EXPECT_TRUE(d.confirm("Warning", "Replace?", ""));
+  EXPECT_EQ(d.pendingAnswers(), 1u);
+  ASSERT_EQ(d.requests().size(), 3u);
+  EXPECT_EQ(d.requests()[0].kind, "confirm");
+  EXPECT_EQ(d.requests()[0].pattern, "Replace?");
+  d.status("Exported 2 files to /tmp/out");
+  EXPECT_EQ(d.statusNotes(), std::vector<std::string>{"Exported 2 files to /tmp/out"});
+}
+
+TEST(ScriptedDialogsTest, AChosenFileAnswersTheFirstFileDialogOnly) {
+  auto scripted = std::make_shared<ScriptedDialogs>();
+  setDialogs(scripted);
+  scripted->answer("/tmp/second.csv");
+  std::vector<std::optional<std::string>> got;
+  withFileChosen("/tmp/first.csv", [&] {
+    got.push_back(dialogs().openFile("Load QUELT data", "*.csv"));
+    got.push_back(dialogs().openFile("Load QUELT data", "*.csv"));
+    messagePopup("Error", "QUELT file error", "gone");
+  });
+  EXPECT_EQ(got, (std::vector<std::optional<std::string>>{"/tmp/first.csv", "/tmp/second.csv"}));
+  EXPECT_EQ(&dialogs(), scripted.get()) << "the dialogs in force come back";
+  ASSERT_EQ(scripted->messages().size(), 1u);
+  EXPECT_EQ(scripted->messages()[0].detail, "gone");
+  EXPECT_EQ(scripted->requests().size(), 1u) << "the chosen file asked nobody";
+  setDialogs(nullptr);
 }
 
 } // namespace

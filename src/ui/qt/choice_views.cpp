@@ -11,10 +11,14 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace quelt::gui {
 
 namespace {
+
+// How many characters of the selected profile's name the button shows before it cuts it short.
+constexpr int kWidestLabel = 18;
 
 bool sameLabels(const QComboBox& box, const std::vector<ui::RingItem>& items) {
   if (box.count() != static_cast<int>(items.size())) return false;
@@ -29,8 +33,17 @@ RingBox::RingBox(const ui::Control& control, EventSink& sink, QWidget* parent)
     : QComboBox(parent), id_(control.id), sink_(sink) {
   setObjectName(toQString(control.constant));
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  setFocusPolicy(Qt::StrongFocus);
   connect(this, &QComboBox::activated, this, &RingBox::choose);
   sync(control);
+}
+
+void RingBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 void RingBox::sync(const ui::Control& control) {
@@ -55,7 +68,7 @@ DropDownRing::DropDownRing(const ui::Control& control, EventSink& sink, QWidget*
   setObjectName(toQString(control.constant));
   setPopupMode(QToolButton::InstantPopup);
   setArrowType(Qt::DownArrow);
-  setToolButtonStyle(Qt::ToolButtonIconOnly);
+  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setMenu(menu_);
   group_->setExclusive(true);
   sync(control);
@@ -82,7 +95,10 @@ void DropDownRing::sync(const ui::Control& control) {
   for (int i = 0; i < actions.size(); ++i)
     actions[i]->setChecked(i == control.index);
   const bool selected = control.index >= 0 && control.index < static_cast<int>(labels_.size());
-  setToolTip(selected ? toQString(labels_[static_cast<std::size_t>(control.index)]) : QString());
+  const QString label =
+      selected ? toQString(labels_[static_cast<std::size_t>(control.index)]) : QString();
+  setText(fontMetrics().elidedText(label, Qt::ElideRight,
+                                   kWidestLabel * fontMetrics().averageCharWidth()));
 }
 
 void DropDownRing::choose(int index) {

@@ -17,7 +17,8 @@ class QMenu;
 
 namespace quelt::gui {
 
-// A ring drawn as a drop-down list of its item labels.
+// A ring drawn as a drop-down list of its item labels. The wheel changes it only while it has
+// the keyboard focus.
 class RingBox : public QComboBox, public ControlView {
   Q_OBJECT
 public:
@@ -25,13 +26,17 @@ public:
   QWidget* widget() override { return this; }
   void sync(const ui::Control& control) override;
 
+protected:
+  void wheelEvent(QWheelEvent* event) override;
+
 private:
   void choose(int index);
   int id_;
   EventSink& sink_;
 };
 
-// A ring drawn as a narrow drop-down button at the end of the box it fills.
+// A ring drawn as a drop-down button at the end of the box it fills, showing the selected
+// item's label (cut short with an ellipsis when long).
 class DropDownRing : public QToolButton, public ControlView {
   Q_OBJECT
 public:

@@ -7,7 +7,10 @@
 
 namespace quelt::gui {
 
-// A command button in the colour the model gives it; a press is a commit event.
+// A command button in the colour the model gives it; a press is a commit event. A state colour
+// also shows as a mark beside the label (a tick when done, an arrow for the next step, a cross
+// when not possible yet), so the colour does not carry the state alone; a colour that means
+// "nothing to do here" is drawn as the plain button face.
 class CommandButton : public QPushButton, public ControlView {
   Q_OBJECT
 public:
@@ -15,11 +18,14 @@ public:
   QWidget* widget() override { return this; }
   void sync(const ui::Control& control) override;
   int color() const { return color_; }
+  // What the button shows: the model's colour, or -1 for the plain face.
+  int shownColor() const { return shown_; }
 
 private:
   int id_;
   EventSink& sink_;
   int color_ = -1;
+  int shown_ = -2;
 };
 
 } // namespace quelt::gui

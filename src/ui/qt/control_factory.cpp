@@ -52,6 +52,7 @@ QWidget* ControlFactory::make(int control) {
   ControlView* view = viewFor(c, sink_);
   registry_.add(control, view, c.revision);
   view->widget()->setEnabled(!c.dimmed);
+  describeWidget(*view->widget(), c);
   return view->widget();
 }
 
@@ -60,6 +61,7 @@ QWidget* ControlFactory::dropDown(int control) {
   auto* view = new DropDownRing(c, sink_);
   registry_.add(control, view, c.revision);
   view->setEnabled(!c.dimmed);
+  describeWidget(*view, c);
   return view;
 }
 
@@ -68,6 +70,7 @@ QLabel* ControlFactory::caption(int control) {
   auto* label = new QLabel(toQString(c.label));
   label->setObjectName(toQString(c.constant + "_caption"));
   label->setEnabled(!c.dimmed);
+  label->setToolTip(toQString(c.tooltip));
   registry_.addCaption(control, label);
   return label;
 }

@@ -1,6 +1,9 @@
 #include "ui/qt/control_registry.h"
 
+#include "ui/qt/qt_convert.h"
+
 #include <QLabel>
+#include <QStringList>
 #include <QWidget>
 
 namespace quelt::gui {
@@ -31,10 +34,38 @@ ControlView* ControlRegistry::view(int control) const {
   return it == entries_.end() ? nullptr : it->second.view;
 }
 
+QString controlToolTip(const ui::Control& control) {
+  QStringList lines;
+  if (!control.valueTooltip.empty()) lines << toQString(control.valueTooltip);
+  if (!control.tooltip.empty()) lines << toQString(control.tooltip);
+  if (const ui::ColorMeaning* meaning = control.colorMeaning()) lines << toQString(meaning->text);
+  if (control.kind == ui::ControlKind::StringIndicator && !control.text.empty())
+    lines << toQString(control.text);
+  if (control.kind == ui::ControlKind::Ring && control.index >= 0 &&
+      control.index < static_cast<int>(control.items.size()))
+    lines << QStringLiteral("Selected: ") +
+                 toQString(control.items[static_cast<std::size_t>(control.index)].label);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void describeWidget(QWidget& widget, const ui::Control& control) {
+  widget.setToolTip(controlToolTip(control));
+  widget.setAccessibleName(
+      toQString(control.accessibleName.empty() ? control.label : control.accessibleName));
+  const ui::ColorMeaning* meaning = control.colorMeaning();
+  widget.setAccessibleDescription(meaning ? toQString(meaning->text) : QString());
+}
+
 void ControlRegistry::syncEntry(Entry& entry, const ui::Control& control) {
   if (entry.view) entry.view->sync(control);
-  if (entry.widget) entry.widget->setEnabled(!control.dimmed);
-  if (entry.caption) entry.caption->setEnabled(!control.dimmed);
+  if (entry.widget) {
+    entry.widget->setEnabled(!control.dimmed);
+    describeWidget(*entry.widget, control);
+  }
+  if (entry.caption) {
+    entry.caption->setEnabled(!control.dimmed);
+    entry.caption->setToolTip(toQString(control.tooltip));
+  }
   entry.dimmed = control.dimmed;
   entry.revision = control.revision;
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 class QLabel;
+class QString;
 class QWidget;
 
 namespace quelt::gui {
@@ -39,5 +40,11 @@ private:
   void syncEntry(Entry& entry, const ui::Control& control);
   std::map<int, Entry> entries_;
 };
+
+// A control's tooltip: what it is for, what its colour means now and, for a text indicator, the
+// whole text it shows.
+QString controlToolTip(const ui::Control& control);
+// Gives a widget its control's tooltip, accessible name and the meaning of its colour.
+void describeWidget(QWidget& widget, const ui::Control& control);
 
 } // namespace quelt::gui

@@ -1,9 +1,16 @@
-// What the user does on a graph with the mouse: drag a cursor, zoom, return to autoscale.
+// What the user does on a graph with the mouse: drag a cursor, zoom, return to autoscale, take
+// the graph as an image.
 
+#include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/qt/graph_image.h"
 #include "ui/qt/graph_view.h"
+#include "ui/qt/qt_convert.h"
 #include "ui/toolkit.h"
 
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
 #include <QRubberBand>
 
 #include <cmath>
@@ -65,9 +72,10 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (drag_) {
     dragTo(event->position());
+    const int moved = drag_->cursor;
     drag_.reset();
     unsetCursor();
-    sink_.userEvent(id_, ui::Event::Commit);
+    sink_.userEvent(id_, ui::Event::Commit, moved);
     return;
   }
   if (!bandOrigin_) return;
@@ -108,7 +116,36 @@ void GraphView::dragTo(QPointF pos) {
   if (drag_->part != Crosshair::Part::Horizontal) x = xAxis->pixelToCoord(px);
   if (drag_->part != Crosshair::Part::Vertical) y = yAxis->pixelToCoord(py);
   ui::setGraphCursor(p, id_, drag_->cursor, x, y);
-  sink_.userEvent(id_, ui::Event::ValueChanged);
+  sink_.userEvent(id_, ui::Event::ValueChanged, drag_->cursor);
+}
+
+// Right-click: the graph as an image, to a file or to the clipboard.
+void GraphView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* save = menu.addAction(tr("Save Image..."));
+  save->setToolTip(tr("Save the graph as a PNG, SVG or PDF file"));
+  QAction* copy = menu.addAction(tr("Copy Image"));
+  copy->setToolTip(tr("Put the graph on the clipboard as a picture"));
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == save) saveImage();
+  if (chosen == copy) copyImage();
+}
+
+void GraphView::saveImage() {
+  const auto path = ui::dialogs().saveFile("Save Graph Image", "*.png;*.svg;*.pdf");
+  if (!path) return;
+  const QString written =
+      saveGraphImage(*this, QFile::decodeName(QByteArray::fromStdString(*path)));
+  if (written.isEmpty()) {
+    ui::messagePopup("Error", "Could not save the graph image", *path);
+    return;
+  }
+  ui::dialogs().status("Saved the graph image to " + toStdString(written));
+}
+
+void GraphView::copyImage() {
+  copyGraphImage(*this);
+  ui::dialogs().status("Copied the graph image to the clipboard");
 }
 
 void GraphView::setManualRange(int axis, QCPRange range) {

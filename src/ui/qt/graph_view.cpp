@@ -1,6 +1,7 @@
 #include "ui/qt/graph_view.h"
 
 #include "ui/main_panel.h"
+#include "ui/qt/display_colors.h"
 #include "ui/qt/qt_convert.h"
 
 #include <QRubberBand>
@@ -11,7 +12,7 @@ namespace quelt::gui {
 
 namespace {
 
-const QColor kBackground(0, 0, 0);
+const QColor kBackground = kGraphBackground;
 const QColor kFrame(40, 40, 40);
 const QColor kInk(220, 220, 220);
 const QColor kGrid(60, 60, 60);
@@ -32,10 +33,13 @@ CursorLook cursorLook(int graph, int number) {
   return {QColor(240, 240, 240), Qt::SolidLine};
 }
 
-void styleAxis(QCPAxis* axis, const QString& title) {
+// Titles and tick labels in the interface's own type size: they must read like the rest.
+void styleAxis(QCPAxis* axis, const QString& title, const QFont& font) {
   axis->setVisible(true);
   axis->setTickLabels(true);
   axis->setLabel(title);
+  axis->setLabelFont(font);
+  axis->setTickLabelFont(font);
   axis->setLabelColor(kInk);
   axis->setTickLabelColor(kInk);
   axis->setBasePen(QPen(kInk));
@@ -68,8 +72,7 @@ GraphView::GraphView(const ui::Control& control, EventSink& sink, QWidget* paren
   setNotAntialiasedElements(QCP::aePlottables);
   setAutoAddPlottableToLegend(false);
   setMinimumSize(240, 180);
-  setToolTip(tr("Drag a cursor to move it; drag a rectangle or turn the wheel to zoom; "
-                "double-click to scale to the data."));
+  setContextMenuPolicy(Qt::DefaultContextMenu);
 
   auto* title =
       new QCPTextElement(this, toQString(control.label), QFont(font().family(), -1, QFont::Bold));
@@ -87,9 +90,7 @@ GraphView::GraphView(const ui::Control& control, EventSink& sink, QWidget* paren
   legend->setBorderPen(QPen(kGrid));
   legend->setTextColor(kInk);
   legend->setIconSize(18, 8);
-  QFont small = font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
-  legend->setFont(small);
+  legend->setFont(font());
   legend->setMargins(QMargins(4, 2, 4, 2));
 
   styleAxes(*control.graph);
@@ -106,10 +107,10 @@ GraphView::~GraphView() {
 
 void GraphView::styleAxes(const ui::GraphModel& graph) {
   axisRect()->setBackground(kBackground);
-  styleAxis(xAxis, toQString(graph.axis(ui::Axis::Bottom).title));
-  styleAxis(yAxis, toQString(graph.axis(ui::Axis::Left).title));
-  styleAxis(yAxis2, toQString(graph.axis(ui::Axis::Right).title));
-  styleAxis(xAxis2, toQString(graph.axis(ui::Axis::Top).title));
+  styleAxis(xAxis, toQString(graph.axis(ui::Axis::Bottom).title), font());
+  styleAxis(yAxis, toQString(graph.axis(ui::Axis::Left).title), font());
+  styleAxis(yAxis2, toQString(graph.axis(ui::Axis::Right).title), font());
+  styleAxis(xAxis2, toQString(graph.axis(ui::Axis::Top).title), font());
   yAxis2->grid()->setVisible(false);
   xAxis2->grid()->setVisible(false);
 }
@@ -133,7 +134,7 @@ bool GraphView::syncAxes(const ui::GraphModel& graph) {
                                                 {ui::Axis::Right, yAxis2},
                                                 {ui::Axis::Top, xAxis2}};
   for (const auto& [which, axis] : axes) {
-    const QCPRange range = drawableRange(graph.range(which));
+    const QCPRange range = drawableRange(graph.shownRange(which));
     if (axis->range() == range) continue;
     axis->setRange(range);
     changed = true;

@@ -18,7 +18,8 @@ namespace quelt::gui {
 // The QCustomPlot adapter of one graph control: the model's plots as QCustomPlot plottables,
 // its four titled axes with the model's ranges, its cursors as crosshairs. The user drags a
 // cursor (value-changed while dragging, commit on release), zooms with a rubber band or the
-// wheel (manual axis ranges, zoom event) and double-clicks to return to autoscale.
+// wheel (manual axis ranges, zoom event), double-clicks to return to autoscale, and right-clicks
+// to save the graph as an image or copy it.
 class GraphView : public QCustomPlot, public ControlView {
   Q_OBJECT
 public:
@@ -38,6 +39,12 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+public:
+  // The two commands of the context menu.
+  void saveImage();
+  void copyImage();
 
 private:
   struct Drag {

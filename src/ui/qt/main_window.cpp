@@ -8,14 +8,18 @@
 #include "ui/qt/qt_convert.h"
 #include "ui/qt/regions.h"
 #include "ui/qt/wait_panel_view.h"
+#include "ui/qt/window_memory.h"
 #include "ui/toolkit.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <exception>
@@ -28,6 +32,9 @@ namespace {
 
 // The graphs stay readable however wide the columns beside them are.
 constexpr int kSmallestGraphWidth = 420;
+// Below this the regions would overlap or be cut off; the control columns scroll instead.
+constexpr int kSmallestWidth = 1000;
+constexpr int kSmallestHeight = 560;
 
 WaitPanelView* makeWaitPanel(int handle, QWidget* over) {
   QString text = QStringLiteral("Processing, please wait...");
@@ -51,9 +58,55 @@ MainWindow::MainWindow(int mainPanel, int waitPanel, QWidget* parent)
   if (const ui::MenuBarModel* bar = panel.menuBar())
     menus_ = new MenuBarView(*bar, *menuBar(), *this);
   buildRegions();
+  addWindowMenus();
+  statusBar()->setSizeGripEnabled(true);
   wait_ = makeWaitPanel(waitHandle_, this);
   revision_ = ui::modelRevision();
+  setMinimumSize(smallestSize());
   resize(panel.width(), panel.height() + menuBar()->sizeHint().height());
+}
+
+QSize MainWindow::smallestSize() {
+  return {kSmallestWidth, kSmallestHeight};
+}
+
+void MainWindow::restorePlace() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QByteArray remembered = WindowMemory().windowGeometry();
+  if (!remembered.isEmpty() && restoreGeometry(remembered)) {
+    // The screen may have changed since: keep the window on the one it is on now.
+    if (const QScreen* now = this->screen()) screen = now;
+    if (screen) {
+      const QRect available = screen->availableGeometry();
+      QRect place = geometry();
+      place.setSize(place.size().boundedTo(available.size()).expandedTo(minimumSize()));
+      place.moveTopLeft(
+          QPoint(std::clamp(place.left(), available.left(),
+                            std::max(available.left(), available.right() - place.width())),
+                 std::clamp(place.top(), available.top(),
+                            std::max(available.top(), available.bottom() - place.height()))));
+      setGeometry(place);
+    }
+    return;
+  }
+  if (screen) placeOnScreen(screen->availableGeometry());
+}
+
+// The panel's own size when it fits, larger on a large screen, never beyond the available area.
+void MainWindow::placeOnScreen(const QRect& available) {
+  const ui::Panel& panel = ui::panel(panel_);
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize room = available.size() - frame;
+  QSize size(std::max(panel.width(), room.width() * 9 / 10),
+             std::max(panel.height() + menuBar()->sizeHint().height(), room.height() * 9 / 10));
+  size = size.boundedTo(room).expandedTo(minimumSize());
+  resize(size);
+  move(available.left() + std::max(0, (available.width() - size.width() - frame.width()) / 2),
+       available.top() + std::max(0, (available.height() - size.height() - frame.height()) / 2));
+}
+
+void MainWindow::rememberPlace() const {
+  WindowMemory().rememberWindowGeometry(saveGeometry());
 }
 
 // The widgets go first, while the window can still tell them to ignore what they report on the
@@ -85,9 +138,11 @@ void MainWindow::buildRegions() {
   row->addWidget(new SettingsRegion(factory));
   row->addWidget(new CommandRegion(factory), 1);
   auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("ControlsArea"));
   scroll->setWidget(columns);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  controls_ = scroll;
 
   splitter_ = new QSplitter(Qt::Horizontal);
   splitter_->setObjectName(QStringLiteral("SPLITTER"));
@@ -163,10 +218,12 @@ void MainWindow::userMenu(int item) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ui::quitRequested() && ui::panelExists(panel_) && !dispatching_)
     userEvent(MP::Quit, ui::Event::Commit);
-  if (ui::quitRequested() || !ui::panelExists(panel_))
+  if (ui::quitRequested() || !ui::panelExists(panel_)) {
+    rememberPlace();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

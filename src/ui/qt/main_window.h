@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class QMenu;
+class QScrollArea;
 class QSplitter;
 
 namespace quelt::gui {
@@ -17,7 +19,9 @@ class MenuBarView;
 class WaitPanelView;
 
 // The main panel as a window. It assembles the regions, and after every user event brings the
-// widgets whose controls changed back in step with the model.
+// widgets whose controls changed back in step with the model. Besides the panel's own menus it
+// offers what only a window has: File > Recent runs, Edit > Copy, a status bar, and its size
+// and place remembered between sessions.
 class MainWindow : public QMainWindow, public EventSink {
   Q_OBJECT
 public:
@@ -31,11 +35,26 @@ public:
   void sync();
   void setWaitPanelVisible(bool visible);
 
+  // Opens where it was last time, kept inside the screen's available area, or the first time at
+  // a size that fits that area; placeOnScreen saves nothing.
+  void restorePlace();
+  void placeOnScreen(const QRect& available);
+  void rememberPlace() const;
+  // The smallest size at which the window shows every region without overlap.
+  static QSize smallestSize();
+
+  // File > Recent runs: loads a run as File > Load QUELT Data does, without the dialog.
+  void openRecentRun(const QString& path);
+  QMenu* recentRunsMenu() const { return recent_; }
+  // Edit > Copy: the selected cells of the focused table, or the focused readout's value.
+  void copyFocused();
+
   QWidget* controlWidget(int control) const { return registry_.widget(control); }
   GraphView* graph(int control) const;
   WaitPanelView& waitPanel() const { return *wait_; }
   MenuBarView& menus() const { return *menus_; }
   QSplitter& splitter() const { return *splitter_; }
+  QScrollArea& controlsArea() const { return *controls_; }
 
   int panelHandle() const override { return panel_; }
   bool syncing() const override { return syncing_ || closing_; }
@@ -49,6 +68,8 @@ protected:
 
 private:
   void buildRegions();
+  void addWindowMenus();
+  void fillRecentRuns();
   void run(const std::function<void()>& callbacks);
 
   int panel_;
@@ -57,6 +78,8 @@ private:
   MenuBarView* menus_ = nullptr;
   WaitPanelView* wait_ = nullptr;
   QSplitter* splitter_ = nullptr;
+  QScrollArea* controls_ = nullptr;
+  QMenu* recent_ = nullptr;
   bool syncing_ = false;
   bool dispatching_ = false;
   bool closing_ = false;

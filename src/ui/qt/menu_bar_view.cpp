@@ -11,7 +11,7 @@ namespace quelt::gui {
 
 MenuBarView::MenuBarView(const ui::MenuBarModel& model, QMenuBar& bar, EventSink& sink)
     : QObject(&bar), sink_(sink) {
-  std::map<int, QMenu*> menus;
+  std::map<int, QMenu*>& menus = menus_;
   for (const ui::MenuItem& entry : model.entries) {
     if (entry.menu == 0) {
       QMenu* menu = bar.addMenu(toQString(entry.caption));
@@ -35,6 +35,11 @@ MenuBarView::MenuBarView(const ui::MenuBarModel& model, QMenuBar& bar, EventSink
   }
   revision_ = model.revision + 1; // the first sync always runs
   sync(model);
+}
+
+QMenu* MenuBarView::menu(int title) const {
+  auto it = menus_.find(title);
+  return it == menus_.end() ? nullptr : it->second;
 }
 
 QAction* MenuBarView::action(int item) const {

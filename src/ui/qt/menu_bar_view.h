@@ -9,6 +9,7 @@
 #include <map>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace quelt::gui {
@@ -21,10 +22,13 @@ public:
   MenuBarView(const ui::MenuBarModel& model, QMenuBar& bar, EventSink& sink);
   void sync(const ui::MenuBarModel& model);
   QAction* action(int item) const;
+  // The menu of a menu title (MenuBar::File...), or nullptr.
+  QMenu* menu(int title) const;
 
 private:
   EventSink& sink_;
   std::map<int, QAction*> actions_;
+  std::map<int, QMenu*> menus_;
   std::uint64_t revision_ = 0;
 };
 

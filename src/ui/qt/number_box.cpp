@@ -4,9 +4,15 @@
 #include "ui/qt/qt_convert.h"
 #include "ui/toolkit.h"
 
+#include "ui/qt/display_colors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -27,22 +33,25 @@ NumberBox::NumberBox(const ui::Control& control, EventSink& sink, QWidget* paren
   setAccelerated(true);
   setKeyboardTracking(false);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  // The wheel must not change a setting on its way through the panel: no focus from it.
+  setFocusPolicy(Qt::StrongFocus);
   if (indicator_) {
     setReadOnly(true);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
-    setFocusPolicy(Qt::NoFocus);
   }
+  lineEdit()->installEventFilter(this);
   connect(this, &QAbstractSpinBox::editingFinished, this, &NumberBox::commitTypedText);
   sync(control);
 }
 
 void NumberBox::sync(const ui::Control& control) {
   value_ = control.number;
+  cleared_ = control.cleared;
   minimum_ = control.minimum;
   maximum_ = control.maximum;
   increment_ = control.increment;
   format_ = control.format;
-  shown_ = toQString(ui::formatNumber(value_, format_));
+  shown_ = cleared_ ? QString() : toQString(ui::formatNumber(value_, format_));
   if (lineEdit()->text() != shown_) lineEdit()->setText(shown_);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, toQColor(control.textBgColor));
@@ -51,8 +60,36 @@ void NumberBox::sync(const ui::Control& control) {
   update();
 }
 
+void NumberBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QAbstractSpinBox::wheelEvent(event);
+}
+
+void NumberBox::copyValue() const {
+  if (cleared_) return;
+  QGuiApplication::clipboard()->setText(
+      QLocale::c().toString(value_, 'g', QLocale::FloatingPointShortest));
+}
+
+// Ctrl+C without a selection copies the whole value; with one, the selected text.
+bool NumberBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) && !lineEdit()->hasSelectedText()) {
+      if (event->type() == QEvent::KeyPress) copyValue();
+      event->accept();
+      return event->type() == QEvent::KeyPress;
+    }
+  }
+  return QAbstractSpinBox::eventFilter(watched, event);
+}
+
 void NumberBox::stepBy(int steps) {
-  if (indicator_ || !std::isfinite(increment_)) return;
+  if (indicator_ || cleared_ || !std::isfinite(increment_)) return;
   edit(value_ + steps * increment_);
 }
 

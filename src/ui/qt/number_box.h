@@ -8,9 +8,11 @@
 
 namespace quelt::gui {
 
-// A numeric control or indicator. The text is the model's own formatting of the value; the
-// arrows step by the control's increment within its limits. Every edit goes to the model, which
-// limits it, and the box then shows what the model holds.
+// A numeric control or indicator. The text is the model's own formatting of the value (nothing
+// for a cleared readout); the arrows step by the control's increment within its limits. Every
+// edit goes to the model, which limits it, and the box then shows what the model holds. The
+// wheel changes the value only while the box has the keyboard focus; otherwise it scrolls the
+// panel. Ctrl+C with nothing selected copies the whole value.
 class NumberBox : public QAbstractSpinBox, public ControlView {
   Q_OBJECT
 public:
@@ -20,6 +22,9 @@ public:
   void sync(const ui::Control& control) override;
 
   double value() const { return value_; }
+  bool cleared() const { return cleared_; }
+  // Puts the value on the clipboard in full: the shortest text that reads back exactly.
+  void copyValue() const;
   QLineEdit* editor() const { return lineEdit(); }
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
@@ -29,6 +34,8 @@ public:
 
 protected:
   StepEnabled stepEnabled() const override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void commitTypedText();
@@ -38,6 +45,7 @@ private:
   EventSink& sink_;
   bool indicator_;
   double value_ = 0;
+  bool cleared_ = false;
   double minimum_ = 0;
   double maximum_ = 0;
   double increment_ = 1;

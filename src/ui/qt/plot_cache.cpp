@@ -1,5 +1,6 @@
 #include "ui/qt/plot_cache.h"
 
+#include "ui/qt/display_colors.h"
 #include "ui/qt/qt_convert.h"
 
 #include <qcustomplot.h>
@@ -63,11 +64,13 @@ QCPCurve* makeCurve(QCustomPlot& plot, const ui::Plot& p) {
   return curve;
 }
 
+// Curves in shades that read on black; dotted curves a little wider, with dots long enough to
+// be seen at a glance.
 QPen penFor(const ui::Plot& p) {
-  QPen pen(toQColor(p.color));
-  pen.setWidthF(p.thick ? 2.5 : 1.0);
+  QPen pen(p.kind == ui::PlotKind::Curve ? curveColor(p.color) : toQColor(p.color));
+  pen.setWidthF(p.thick ? 2.5 : p.dotted ? 1.5 : 1.0);
   pen.setCosmetic(true);
-  if (p.dotted) pen.setStyle(Qt::DotLine);
+  if (p.dotted) pen.setDashPattern({2.0, 2.0});
   return pen;
 }
 

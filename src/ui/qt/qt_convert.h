@@ -27,13 +27,6 @@ inline int toRgb(const QColor& color) {
   return static_cast<int>(color.rgb() & 0xFFFFFFu);
 }
 
-// Black or white text, whichever reads better on the given background.
-inline QColor textColorOn(int rgb) {
-  const int luma =
-      (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
-  return luma > 140 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 // A button caption with its access key marked the way Qt marks it ("&Load"); ampersands that
 // belong to the caption are doubled so that they show.
 inline QString withAccessKey(std::string_view label, char accessKey) {

@@ -1,24 +1,23 @@
 #include "ui/qt/qt_dialogs.h"
 
+#include "ui/qt/help_window.h"
 #include "ui/qt/qt_convert.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
-#include <QUrl>
+#include <QStatusBar>
 
 namespace quelt::gui {
 
 namespace {
 
-std::optional<std::string> chosenPath(const QString& path) {
-  if (path.isEmpty()) return std::nullopt;
-  return QFile::encodeName(path).toStdString();
-}
+// How long a status note stays, in milliseconds.
+constexpr int kStatusTime = 15000;
 
 QMessageBox::Icon iconFor(std::string_view title) {
   if (title == "Error") return QMessageBox::Critical;
@@ -38,10 +37,31 @@ QString fileFilter(std::string_view pattern) {
   return QStringLiteral("Files (%1);;%2").arg(patterns, all);
 }
 
-void QtDialogs::message(std::string_view title, std::string_view text) {
+QtDialogs::QtDialogs(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
+
+QtDialogs::~QtDialogs() {
+  delete help_.data();
+}
+
+void QtDialogs::message(std::string_view title, std::string_view text, std::string_view detail) {
   QMessageBox box(iconFor(title), toQString(title), toQString(text), QMessageBox::Ok, parent());
   box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(toQString(detail));
   box.exec();
+}
+
+bool QtDialogs::confirm(std::string_view title, std::string_view text, std::string_view detail) {
+  QMessageBox box(QMessageBox::Question, toQString(title), toQString(text),
+                  QMessageBox::Yes | QMessageBox::No, parent());
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(toQString(detail));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::status(std::string_view text) {
+  if (auto* window = qobject_cast<QMainWindow*>(parent()))
+    window->statusBar()->showMessage(toQString(text), kStatusTime);
 }
 
 std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string_view text,
@@ -60,25 +80,46 @@ std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string
   return toStdString(answer);
 }
 
+// A chosen path, its folder remembered for the next dialog of its kind.
+std::optional<std::string> QtDialogs::chosen(const QString& path, const QString& kind,
+                                             bool isFolder) {
+  if (path.isEmpty()) return std::nullopt;
+  memory_.rememberFolder(kind, isFolder ? path : QFileInfo(path).absolutePath());
+  return QFile::encodeName(path).toStdString();
+}
+
 std::optional<std::string> QtDialogs::openFile(std::string_view title, std::string_view pattern) {
-  return chosenPath(
-      QFileDialog::getOpenFileName(parent(), toQString(title), QString(), fileFilter(pattern)));
+  const QString kind = fileKind(toQString(pattern));
+  return chosen(QFileDialog::getOpenFileName(parent(), toQString(title), memory_.folderFor(kind),
+                                             fileFilter(pattern)),
+                kind, false);
 }
 
 // The name is taken as typed: no extension is added.
 std::optional<std::string> QtDialogs::saveFile(std::string_view title, std::string_view pattern) {
-  return chosenPath(
-      QFileDialog::getSaveFileName(parent(), toQString(title), QString(), fileFilter(pattern)));
+  const QString kind = fileKind(toQString(pattern));
+  return chosen(QFileDialog::getSaveFileName(parent(), toQString(title), memory_.folderFor(kind),
+                                             fileFilter(pattern)),
+                kind, false);
 }
 
 std::optional<std::string> QtDialogs::selectFolder(std::string_view title) {
-  return chosenPath(QFileDialog::getExistingDirectory(parent(), toQString(title)));
+  const QString kind = QStringLiteral("export");
+  return chosen(
+      QFileDialog::getExistingDirectory(parent(), toQString(title), memory_.folderFor(kind)), kind,
+      true);
 }
 
-void QtDialogs::openDocument(const std::string& path) {
-  const QString file =
-      QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-  QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+void QtDialogs::showHelp() {
+  if (!help_) help_ = new HelpWindow;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void QtDialogs::runLoaded(const std::string& path) {
+  memory_.addRecentRun(
+      QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath());
 }
 
 } // namespace quelt::gui

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ui/dialogs.h"
+#include "ui/qt/help_window.h"
+#include "ui/qt/window_memory.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -9,24 +13,34 @@ class QWidget;
 
 namespace quelt::gui {
 
-// The program's dialogs as the desktop's own: message boxes, a text prompt, file and folder
-// choosers, and the desktop's viewer for documents. They open over the widget `parent` gives
-// (the main window once it exists).
+// The program's dialogs as the desktop's own: message boxes, questions, a text prompt, file and
+// folder choosers that open in the folder last used for their kind of file, status notes in the
+// main window's status bar, and the user guide in a help window. They open over the widget
+// `parent` gives (the main window once it exists).
 class QtDialogs : public ui::Dialogs {
 public:
-  explicit QtDialogs(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
+  explicit QtDialogs(std::function<QWidget*()> parent);
+  ~QtDialogs() override;
 
-  void message(std::string_view title, std::string_view text) override;
+  void message(std::string_view title, std::string_view text, std::string_view detail) override;
+  bool confirm(std::string_view title, std::string_view text, std::string_view detail) override;
+  void status(std::string_view text) override;
   std::optional<std::string> prompt(std::string_view title, std::string_view text,
                                     int maxLength) override;
   std::optional<std::string> openFile(std::string_view title, std::string_view pattern) override;
   std::optional<std::string> saveFile(std::string_view title, std::string_view pattern) override;
   std::optional<std::string> selectFolder(std::string_view title) override;
-  void openDocument(const std::string& path) override;
+  void showHelp() override;
+  void runLoaded(const std::string& path) override;
+
+  HelpWindow* helpWindow() const { return help_; }
 
 private:
   QWidget* parent() const { return parent_ ? parent_() : nullptr; }
+  std::optional<std::string> chosen(const QString& path, const QString& kind, bool isFolder);
   std::function<QWidget*()> parent_;
+  WindowMemory memory_;
+  QPointer<HelpWindow> help_;
 };
 
 // "*.csv" becomes "Files (*.csv);;All files (*)"; several patterns may be separated by ';'.

@@ -4,9 +4,15 @@
 #include "ui/qt/qt_convert.h"
 #include "ui/toolkit.h"
 
+#include "ui/qt/display_colors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quelt::gui {
@@ -15,6 +21,11 @@ QString cellText(double value) {
   if (std::isnan(value)) return QStringLiteral("n/a");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
   return QLocale::c().toString(value, 'g', 7);
+}
+
+QString exactText(double value) {
+  if (!std::isfinite(value)) return cellText(value);
+  return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
 TableView::TableView(const ui::Control& control, EventSink& sink, QWidget* parent)
@@ -74,6 +85,44 @@ QSize TableView::sizeHint() const {
     columns += std::max(horizontalHeader()->sectionSizeHint(c),
                         fontMetrics().horizontalAdvance(QStringLiteral("00000.000")));
   return {labels + columns + 2 * frameWidth(), height};
+}
+
+QString TableView::selectedText() const {
+  const int p = sink_.panelHandle();
+  QModelIndexList cells = selectedIndexes();
+  if (cells.isEmpty() && currentIndex().isValid()) cells << currentIndex();
+  if (cells.isEmpty()) return {};
+  int top = rowCount(), bottom = -1, left = columnCount(), right = -1;
+  for (const QModelIndex& cell : cells) {
+    top = std::min(top, cell.row());
+    bottom = std::max(bottom, cell.row());
+    left = std::min(left, cell.column());
+    right = std::max(right, cell.column());
+  }
+  QStringList lines;
+  for (int r = top; r <= bottom; ++r) {
+    QStringList fields;
+    for (int c = left; c <= right; ++c)
+      fields << (cells.contains(model()->index(r, c))
+                     ? exactText(ui::cellValue(p, id_, c + 1, r + 1))
+                     : QString());
+    lines << fields.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TableView::copySelection() const {
+  const QString text = selectedText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TableView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    event->accept();
+    return;
+  }
+  QTableWidget::keyPressEvent(event);
 }
 
 void TableView::cellEdited(QTableWidgetItem* edited) {

@@ -1,5 +1,6 @@
 #include "ui/qt/text_views.h"
 
+#include "ui/qt/display_colors.h"
 #include "ui/qt/qt_convert.h"
 #include "ui/toolkit.h"
 
@@ -23,9 +24,6 @@ void StringBox::sync(const ui::Control& control) {
     setText(shown_);
     setCursorPosition(0);
   }
-  // A readout explains itself by its tooltip when the program gives one, else repeats its text.
-  const QString explained = toQString(control.tooltip);
-  setToolTip(isReadOnly() ? (explained.isEmpty() ? shown_ : explained) : QString());
   QPalette palette = this->palette();
   palette.setColor(QPalette::Base, toQColor(control.textBgColor));
   palette.setColor(QPalette::Text, textColorOn(control.textBgColor));

@@ -1,5 +1,6 @@
 #include "ui/qt/window_runner.h"
 
+#include "ui/dialogs.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/toolkit.h"
 
@@ -11,6 +12,8 @@ namespace quelt::gui {
 int runWindow(int argc, char** argv, const StartUpFunction& startUp,
               const ShutDownFunction& shutDown) {
   QApplication app(argc, argv);
+  // The window's own memory (size, recent runs, folders) is kept under these names.
+  QApplication::setOrganizationName(QStringLiteral("QUELT"));
   QApplication::setApplicationName(QStringLiteral("QUELT Analysis"));
   // One look everywhere, and one whose buttons take the colours the program gives them.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -21,6 +24,8 @@ int runWindow(int argc, char** argv, const StartUpFunction& startUp,
   if (session.start(startUp, dialogs) != 0) return -1;
   if (!ui::quitRequested()) QApplication::exec();
   session.close();
+  // The window's dialogs (and the help window they keep) go while the application still runs.
+  ui::setDialogs(nullptr);
   if (shutDown) shutDown();
   return 0;
 }

@@ -26,6 +26,7 @@ int WindowSession::start(const StartUpFunction& startUp, std::shared_ptr<ui::Dia
 MainWindow& WindowSession::open() {
   if (!window_) {
     window_ = std::make_unique<MainWindow>(ui::mainpanel, ui::waitpanel);
+    window_->restorePlace();
     if (ui::panel(ui::mainpanel).visible()) window_->show();
     if (ui::waitpanel != 0 && ui::panelExists(ui::waitpanel) && ui::panel(ui::waitpanel).visible())
       window_->setWaitPanelVisible(true);
@@ -34,6 +35,7 @@ MainWindow& WindowSession::open() {
 }
 
 void WindowSession::close() {
+  if (window_) window_->rememberPlace();
   window_.reset();
 }
 
