@@ -1,10 +1,13 @@
 // Writes a PNG of the program's window, drawn offscreen:
 //
-//   quelt_screenshot OUT.png [--settings FILE.ini] [--negative NEG.csv] [--manual] [RUN.csv]
+//   quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] [--negative NEG.csv] [--manual]
+//                    [RUN.csv]
 //
 // The program starts as usual; a settings file, a negative file and a run are then loaded through
 // the same callbacks a user's clicks reach, with the file dialogs answered from the command line.
-// A run is loaded with automatic analysis on unless --manual is given.
+// A run is loaded with automatic analysis on unless --manual is given. With --screen the window
+// opens as it would on a screen of that size (less a 40-pixel desktop panel and a 30-pixel title
+// bar); without it, at the panel's own size. The window's memory of earlier sessions is not used.
 
 #include "app/startup.h"
 #include "files/atomic_file.h"
@@ -12,14 +15,17 @@
 #include "ui/events.h"
 #include "ui/main_panel.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/window_memory.h"
 #include "ui/qt/window_session.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,8 +42,22 @@ struct Options {
   std::optional<std::string> settings;
   std::optional<std::string> negative;
   std::optional<std::string> run;
+  std::optional<QSize> screen;
   bool automatic = true;
 };
+
+// What a desktop leaves of a screen for a window's inside: its panel and the title bar.
+constexpr int kDesktopPanel = 40;
+constexpr int kTitleBar = 30;
+
+std::optional<QSize> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const int width = std::atoi(text.substr(0, x).c_str());
+  const int height = std::atoi(text.substr(x + 1).c_str());
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return QSize(width, height);
+}
 
 std::optional<Options> parse(int argc, char** argv) {
   Options options;
@@ -47,7 +67,10 @@ std::optional<Options> parse(int argc, char** argv) {
       if (i + 1 >= argc) return std::nullopt;
       return std::string(argv[++i]);
     };
-    if (arg == "--settings") {
+    if (arg == "--screen") {
+      const auto size = next();
+      if (!size || !(options.screen = parseSize(*size))) return std::nullopt;
+    } else if (arg == "--settings") {
       if (!(options.settings = next())) return std::nullopt;
     } else if (arg == "--negative") {
       if (!(options.negative = next())) return std::nullopt;
@@ -89,12 +112,15 @@ std::string writePng(const QPixmap& picture, const std::string& path) {
 int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
-    std::cerr << "usage: quelt_screenshot OUT.png [--settings FILE.ini] [--negative NEG.csv] "
-                 "[--manual] [RUN.csv]\n";
+    std::cerr << "usage: quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] "
+                 "[--negative NEG.csv] [--manual] [RUN.csv]\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The window's memory stays the user's own: this tool keeps its own, empty, memory.
+  QStandardPaths::setTestModeEnabled(true);
+  gui::WindowMemory::forgetAll();
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(fusion);
 
@@ -107,6 +133,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     gui::MainWindow& window = session.open();
+    if (options->screen)
+      window.placeOnScreen(QRect(0, 0, options->screen->width(),
+                                 options->screen->height() - kDesktopPanel - kTitleBar));
     if (options->settings) {
       dialogs->answer(*options->settings);
       window.userMenu(ui::SettingsMenu::Load);

@@ -67,8 +67,7 @@ DropDownRing::DropDownRing(const ui::Control& control, EventSink& sink, QWidget*
       group_(new QActionGroup(this)) {
   setObjectName(toQString(control.constant));
   setPopupMode(QToolButton::InstantPopup);
-  setArrowType(Qt::DownArrow);
-  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
   setMenu(menu_);
   group_->setExclusive(true);
   sync(control);

@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quelt::gui {
 
@@ -61,10 +64,24 @@ QWidget* manualAdjustment(ControlFactory& factory) {
   auto* form = new QFormLayout;
   factory.addRow(*form, MP::FilterDelay);
   inside->addLayout(form);
+  // One table open at a time under its caption, the others' captions above and below it: the
+  // frame fits a laptop's screen.
+  auto* tables = new QToolBox;
+  tables->setObjectName(QStringLiteral("ManualAdjustmentTables"));
+  int widest = 0;
   for (int table : {MP::CroppingTable, MP::NormTable, MP::SubNegTable}) {
-    inside->addWidget(factory.caption(table));
-    inside->addWidget(factory.make(table));
+    QLabel* caption = factory.caption(table);
+    QWidget* view = factory.make(table);
+    widest = std::max(widest, view->sizeHint().width());
+    const int index = tables->addItem(view, caption->text());
+    tables->setItemToolTip(index, view->toolTip());
+    // The caption stays registered (it dims with its table); the section's title shows the name.
+    caption->setParent(tables);
+    caption->hide();
   }
+  // A table is never squeezed below its own width: the columns scroll instead.
+  tables->setMinimumWidth(widest + 2 * tables->frameWidth() + 4);
+  inside->addWidget(tables);
   inside->addStretch(1);
   return frame;
 }

@@ -4,7 +4,10 @@
 #include "ui/qt/display_colors.h"
 #include "ui/qt/qt_convert.h"
 
+#include <QResizeEvent>
 #include <QRubberBand>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -103,6 +106,24 @@ GraphView::GraphView(const ui::Control& control, EventSink& sink, QWidget* paren
 
 GraphView::~GraphView() {
   cursors_.clear();
+}
+
+// As many legend columns and ticks as the graph has room for: names and tick labels never run
+// into each other on a small window.
+void GraphView::fitToSize(QSize size) {
+  const int legendColumn = fontMetrics().horizontalAdvance(QStringLiteral("Chan NA OL")) + 40;
+  legend->setWrap(std::clamp(size.width() / legendColumn, 1, 4));
+  const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("00000")) * 2;
+  const int labelHeight = fontMetrics().height() * 3;
+  for (QCPAxis* axis : {xAxis, xAxis2})
+    axis->ticker()->setTickCount(std::clamp(size.width() / labelWidth, 2, 8));
+  for (QCPAxis* axis : {yAxis, yAxis2})
+    axis->ticker()->setTickCount(std::clamp(size.height() / labelHeight, 2, 8));
+}
+
+void GraphView::resizeEvent(QResizeEvent* event) {
+  fitToSize(event->size());
+  QCustomPlot::resizeEvent(event);
 }
 
 void GraphView::styleAxes(const ui::GraphModel& graph) {

@@ -32,6 +32,9 @@ public:
   // Where cursor `number` (from 1) is drawn, in widget pixels.
   QPoint cursorPixel(int number) const;
   std::size_t plottableCountInCache() const { return plots_.size(); }
+  // The two commands of the context menu.
+  void saveImage();
+  void copyImage();
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -40,11 +43,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-
-public:
-  // The two commands of the context menu.
-  void saveImage();
-  void copyImage();
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   struct Drag {
@@ -53,6 +52,7 @@ private:
   };
 
   void styleAxes(const ui::GraphModel& graph);
+  void fitToSize(QSize size);
   void placeLegend();
   bool syncAxes(const ui::GraphModel& graph);
   bool syncCursors(const ui::GraphModel& graph);

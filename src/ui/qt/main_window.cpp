@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -35,6 +36,8 @@ constexpr int kSmallestGraphWidth = 420;
 // Below this the regions would overlap or be cut off; the control columns scroll instead.
 constexpr int kSmallestWidth = 1000;
 constexpr int kSmallestHeight = 560;
+// Below this width a screen is given to the window whole.
+constexpr int kLargeScreenWidth = 1600;
 
 WaitPanelView* makeWaitPanel(int handle, QWidget* over) {
   QString text = QStringLiteral("Processing, please wait...");
@@ -92,14 +95,13 @@ void MainWindow::restorePlace() {
   if (screen) placeOnScreen(screen->availableGeometry());
 }
 
-// The panel's own size when it fits, larger on a large screen, never beyond the available area.
+// A laptop's screen whole, nine tenths of a larger one; never beyond the available area.
 void MainWindow::placeOnScreen(const QRect& available) {
-  const ui::Panel& panel = ui::panel(panel_);
   const QSize frame = frameGeometry().size() - geometry().size();
   const QSize room = available.size() - frame;
-  QSize size(std::max(panel.width(), room.width() * 9 / 10),
-             std::max(panel.height() + menuBar()->sizeHint().height(), room.height() * 9 / 10));
-  size = size.boundedTo(room).expandedTo(minimumSize());
+  const bool small = room.width() < kLargeScreenWidth;
+  QSize size = small ? room : room * 9 / 10;
+  size = size.expandedTo(minimumSize());
   resize(size);
   move(available.left() + std::max(0, (available.width() - size.width() - frame.width()) / 2),
        available.top() + std::max(0, (available.height() - size.height() - frame.height()) / 2));
@@ -151,12 +153,11 @@ void MainWindow::buildRegions() {
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
   splitter_->setChildrenCollapsible(false);
-  // The graphs take what the columns leave, about 600 pixels at the panel's size.
-  const int columnsWidth = columns->sizeHint().width() + 4;
-  const int graphWidth = std::max(kSmallestGraphWidth, panel.width() - columnsWidth);
-  splitter_->setSizes({graphWidth, panel.width() - graphWidth});
+  // Once the user has moved the splitter, the window keeps that division.
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { splitByUser_ = true; });
   factory.registerStatic(MP::SPLITTER, splitter_);
   setCentralWidget(splitter_);
+  divideWidth(panel.width());
 }
 
 GraphView* MainWindow::graph(int control) const {
@@ -226,8 +227,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+// The columns get the width they ask for and the graphs the rest; on a narrow window the graphs
+// keep a readable width and the columns scroll.
+void MainWindow::divideWidth(int width) {
+  const int columns = controls_->widget()->sizeHint().width() + controls_->verticalScrollBar()->sizeHint().width();
+  const int graphs = std::max(kSmallestGraphWidth, width - columns);
+  splitter_->setSizes({graphs, std::max(0, width - graphs)});
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (!splitByUser_) divideWidth(splitter_->width());
   if (wait_ && wait_->isVisible())
     wait_->move((width() - wait_->width()) / 2, (height() - wait_->height()) / 2);
 }

@@ -69,6 +69,7 @@ protected:
 private:
   void buildRegions();
   void addWindowMenus();
+  void divideWidth(int width);
   void fillRecentRuns();
   void run(const std::function<void()>& callbacks);
 
@@ -83,6 +84,7 @@ private:
   bool syncing_ = false;
   bool dispatching_ = false;
   bool closing_ = false;
+  bool splitByUser_ = false;
   std::uint64_t revision_ = 0;
 };
 
