@@ -1,9 +1,14 @@
 #include "ui/qt/qt_dialogs.h"
 
+#include "test_support.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -81,6 +86,50 @@ TEST(QtDialogs, AQuestionIsAnsweredYesOnlyByTheYesButtonAndDefaultsToNo) {
     EXPECT_EQ(detail, "QUELT.csv in /tmp/out");
     EXPECT_EQ(preset, QMessageBox::No);
   }
+}
+
+TEST(QtDialogs, StatusNotesGoToTheMainWindowsStatusBar) {
+  QMainWindow window;
+  QtDialogs dialogs([&window]() -> QWidget* { return &window; });
+  dialogs.status("Exported 7 files to /tmp/out");
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Exported 7 files to /tmp/out");
+}
+
+// Each kind of file is looked for where the last one of its kind was; a loaded run is offered
+// again under File > Recent runs.
+TEST(QtDialogs, FileDialogsOpenInTheFolderLastUsedForTheirKind) {
+  WindowMemory::forgetAll();
+  test::TempDir runs, settings;
+  test::writeFile(runs / "run.csv", "1,2,3,4\n");
+  QtDialogs dialogs(nullptr);
+  QString startedIn;
+  auto choose = [&](const QString& path) {
+    whenModal([&startedIn, path](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      startedIn = chooser->directory().absolutePath();
+      if (path.isEmpty()) {
+        chooser->reject();
+        return;
+      }
+      chooser->selectFile(path);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+  };
+  choose(QString::fromStdString((runs / "run.csv").string()));
+  EXPECT_EQ(dialogs.openFile("Load QUELT data", "*.csv"), (runs / "run.csv").string());
+  choose(QString::fromStdString((settings / "lab.ini").string()));
+  EXPECT_EQ(dialogs.saveFile("Choose file to save to", "*.ini"), (settings / "lab.ini").string());
+  choose(QString());
+  dialogs.openFile("Load negative data", "*.csv");
+  EXPECT_EQ(startedIn.toStdString(), runs.path().string()) << "the folder of the last run";
+  choose(QString());
+  dialogs.openFile("Choose file to load", "*.ini");
+  EXPECT_EQ(startedIn.toStdString(), settings.path().string());
+
+  dialogs.runLoaded((runs / "run.csv").string());
+  EXPECT_EQ(WindowMemory().recentRuns(),
+            QStringList{QString::fromStdString((runs / "run.csv").string())});
 }
 
 TEST(QtDialogs, PromptAnswerIsCutToItsLengthAndCancelGivesNothing) {

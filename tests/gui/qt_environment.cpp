@@ -1,6 +1,7 @@
 // One QApplication for the whole test program, made before the first test runs.
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@ public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    // The window's memory (QSettings) goes to a folder of its own, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setOrganizationName(QStringLiteral("QUELT tests"));
+    QApplication::setApplicationName(QStringLiteral("quelt_gui_tests"));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
       QApplication::setStyle(fusion);
   }

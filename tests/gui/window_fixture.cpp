@@ -1,7 +1,15 @@
 #include "window_fixture.h"
 
+#include "ui/qt/window_memory.h"
 #include "ui/toolkit.h"
 
+#include "data/data_store.h"
+#include "test_support.h"
+#include "ui/main_panel.h"
+#include "ui/qt/command_button.h"
+#include "ui/qt/number_box.h"
+
+#include <QLineEdit>
 #include <QTest>
 
 namespace quelt::test {
@@ -22,6 +30,7 @@ std::vector<RecordedEvent>& WindowTest::recorded() {
 
 void WindowTest::SetUp() {
   HeadlessProgramTest::SetUp();
+  gui::WindowMemory::forgetAll();
   recorded().clear();
   window = std::make_unique<gui::MainWindow>(ui::mainpanel, ui::waitpanel);
   window->show();
@@ -35,6 +44,17 @@ void WindowTest::TearDown() {
 
 void WindowTest::record(int control) {
   ui::panel(ui::mainpanel).control(control).callback = &recordEvent;
+}
+
+int WindowTest::loadRun(const std::string& example) {
+  dialogs().answer(test::sourcePath("examples/" + example).string());
+  QTest::mouseClick(widget<gui::CommandButton>(ui::MainPanel::Load), Qt::LeftButton);
+  return data::QUELTdata.valid;
+}
+
+QString WindowTest::shown(int control) const {
+  auto* box = widget<gui::NumberBox>(control);
+  return box ? box->editor()->text() : QString();
 }
 
 std::vector<int> WindowTest::eventsOf(int control) const {

@@ -3,8 +3,17 @@
 #include "headless_program.h"
 #include "ui/qt/main_window.h"
 
+#include <QString>
+
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
+
+// Texts read as text in failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace quelt::test {
 
@@ -33,6 +42,11 @@ protected:
   }
   // Replaces a control's callback by one that records every event it receives.
   void record(int control);
+  // Loads an example run as a user does: the Load button, the dialog answered with the file.
+  // Returns the loaded block's valid flag.
+  int loadRun(const std::string& example);
+  // What a number box shows.
+  QString shown(int control) const;
   // The events recorded for one control, as event codes.
   std::vector<int> eventsOf(int control) const;
 

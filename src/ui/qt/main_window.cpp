@@ -17,8 +17,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -230,9 +230,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // The columns get the width they ask for and the graphs the rest; on a narrow window the graphs
 // keep a readable width and the columns scroll.
 void MainWindow::divideWidth(int width) {
-  const int columns = controls_->widget()->sizeHint().width() + controls_->verticalScrollBar()->sizeHint().width();
-  const int graphs = std::max(kSmallestGraphWidth, width - columns);
-  splitter_->setSizes({graphs, std::max(0, width - graphs)});
+  const int columns =
+      controls_->widget()->sizeHint().width() + controls_->verticalScrollBar()->sizeHint().width();
+  const int room = width - splitter_->handleWidth();
+  const int graphs = std::max(kSmallestGraphWidth, room - columns);
+  splitter_->setSizes({graphs, std::max(0, room - graphs)});
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

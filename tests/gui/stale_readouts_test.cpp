@@ -1,0 +1,112 @@
+// A readout never shows a number that belongs to other data: the window after the steps that
+// used to leave old numbers on screen.
+
+#include "window_fixture.h"
+
+#include "ui/colors.h"
+#include "ui/events.h"
+#include "ui/main_panel.h"
+#include "ui/qt/choice_views.h"
+#include "ui/qt/command_button.h"
+#include "ui/qt/graph_view.h"
+#include "ui/qt/number_box.h"
+#include "ui/toolkit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quelt::test {
+namespace {
+
+namespace MP = ui::MainPanel;
+
+class StaleReadoutsTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    // A model that gives the example runs a concentration of a sensible size.
+    ui::setDouble(ui::mainpanel, MP::ModelGain, -0.0883);
+    ui::setDouble(ui::mainpanel, MP::ModelOffset, 1.814);
+    window->sync();
+  }
+  void estimate() { QTest::mouseClick(widget<gui::CommandButton>(MP::Estimate), Qt::LeftButton); }
+  // The three TTP readouts and the concentration, as the window shows them.
+  std::vector<QString> results() const {
+    return {shown(MP::TTPChanA), shown(MP::TTPChanB), shown(MP::TTPratio),
+            shown(MP::Concentration)};
+  }
+  void expectAllEmpty() const {
+    for (const QString& r : results())
+      EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+    for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
+      EXPECT_EQ(textColor(readout), ui::Color::White) << readout;
+  }
+};
+
+TEST_F(StaleReadoutsTest, StartsEmpty) {
+  expectAllEmpty();
+  EXPECT_TRUE(shown(MP::ModelRsq).isEmpty());
+}
+
+TEST_F(StaleReadoutsTest, AnotherRunClearsTheEstimateOfTheFirst) {
+  ASSERT_EQ(loadRun("mq741_run.csv"), 1);
+  estimate();
+  EXPECT_EQ(shown(MP::TTPChanA), "19.31");
+  EXPECT_EQ(shown(MP::TTPratio), "0.788");
+  EXPECT_FALSE(shown(MP::Concentration).isEmpty());
+
+  ASSERT_EQ(loadRun("unknown_sample.csv"), 1);
+  // The new run's own TTPs, found: but no concentration until Estimate runs on them.
+  EXPECT_EQ(shown(MP::TTPChanA), "26.90");
+  EXPECT_EQ(shown(MP::TTPratio), "1.101");
+  EXPECT_EQ(textColor(MP::TTPratio), ui::Color::Green);
+  EXPECT_TRUE(shown(MP::Concentration).isEmpty());
+  estimate();
+  EXPECT_TRUE(shown(MP::Concentration).startsWith("3.2")) << shown(MP::Concentration).toStdString();
+}
+
+TEST_F(StaleReadoutsTest, AWrongFileAfterAGoodOneLeavesNothingOfTheGoodOne) {
+  ASSERT_EQ(loadRun("mq741_run.csv"), 1);
+  estimate();
+  // Zoomed into the processed graph before the wrong file.
+  ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, ui::Axis::Bottom, 10, 20);
+  window->sync();
+  ASSERT_EQ(loadRun("easyq_run.csv"), 0) << "five columns under a four-column format";
+  ASSERT_EQ(messages().back().text, "Insufficient data (<10) or wrong number of columns");
+  expectAllEmpty();
+  EXPECT_TRUE(text(MP::Filename).empty());
+  // The emptied graph shows its whole range again.
+  EXPECT_TRUE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, ui::Axis::Bottom));
+}
+
+TEST_F(StaleReadoutsTest, AnotherProfileClearsTheResultsWithTheRun) {
+  ASSERT_EQ(loadRun("mq741_run.csv"), 1);
+  estimate();
+  auto* profiles = widget<gui::DropDownRing>(MP::ParserDefaults);
+  profiles->itemMenu()->actions()[8]->trigger(); // EasyQ
+  EXPECT_EQ(profiles->text(), "EasyQ") << "the profile in force is named beside Columns";
+  expectAllEmpty();
+  // Changing the search settings without data to search leaves them empty too.
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 5);
+  window->valueEdited(MP::SearchVal);
+  expectAllEmpty();
+}
+
+TEST_F(StaleReadoutsTest, ANewModelClearsTheEstimateAndItsFitQuality) {
+  ASSERT_EQ(loadRun("mq741_run.csv"), 1);
+  estimate();
+  ASSERT_FALSE(shown(MP::Concentration).isEmpty());
+  auto* gain = widget<gui::NumberBox>(MP::ModelGain);
+  gain->editor()->setText("-0.1");
+  QTest::keyClick(gain, Qt::Key_Return);
+  EXPECT_EQ(value(MP::ModelGain), -0.1);
+  EXPECT_TRUE(shown(MP::Concentration).isEmpty());
+  EXPECT_TRUE(shown(MP::ModelRsq).isEmpty()) << "fewer than three points: no fit quality";
+}
+
+} // namespace
+} // namespace quelt::test
