@@ -99,6 +99,8 @@ std::optional<int> readReaction(const rdml::ChosenReaction& chosen, const std::s
                                     " has none for every data point of target " + quoted(target));
       return std::nullopt;
     }
+    run.name = "reaction " + nameOf(*chosen.reaction);
+    run.timeSource[static_cast<std::size_t>(c)] = run.name + ", target " + quoted(target);
     const auto at = [c](int e) { return static_cast<std::size_t>(e + c); };
     run.entries[at(kTimeEntry)] = stored(kColumnsPerChannel * c, points.count);
     run.entries[at(kValueEntry)] = stored(kColumnsPerChannel * c + 1, points.count);

@@ -225,22 +225,25 @@ TEST_F(ExportTest, UnwritableFolderGivesOneMessageNamingTheFiles) {
   fill(data::compData, 3.0);
   test::writeFile(folder_ / "plain", "not a folder");
   fs::create_directory(folder_ / "QUELT.csv");
-  auto oneFor = [](const fs::path& folder, const std::string& files) {
+  // One message: the files that could not be written, where, and why.
+  auto oneFor = [](const fs::path& folder, const std::string& files, const std::string& why) {
     return std::vector<ui::ScriptedDialogs::Message>{
-        {"Error", kNotWritten, "not written: " + files + " in " + folder.string()}};
+        {"Error", kNotWritten, files + " in " + folder.string() + ": " + why}};
   };
   exportTo(folder_ / "plain");
-  EXPECT_EQ(messages(), oneFor(folder_ / "plain", "QUELT.csv, Deciminated.csv and Relative.csv"));
+  EXPECT_EQ(messages(), oneFor(folder_ / "plain", "QUELT.csv, Deciminated.csv and Relative.csv",
+                               "it is not a folder"));
   EXPECT_TRUE(dialogs().statusNotes().empty()) << "no success to tell";
   clearMessages();
   exportTo(folder_ / "missing");
-  EXPECT_EQ(messages(), oneFor(folder_ / "missing", "QUELT.csv, Deciminated.csv and Relative.csv"));
+  EXPECT_EQ(messages(), oneFor(folder_ / "missing", "QUELT.csv, Deciminated.csv and Relative.csv",
+                               "No such file or directory"));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   clearMessages();
   // A file that cannot be replaced fails alone; the others are written.
   dialogs().answerConfirm(true);
   exportTo(folder_);
-  EXPECT_EQ(messages(), oneFor(folder_, "QUELT.csv"));
+  EXPECT_EQ(messages(), oneFor(folder_, "QUELT.csv", "it is a folder"));
   EXPECT_EQ(dialogs().statusNotes(),
             std::vector<std::string>{"Exported 2 files to " + folder_.string()});
   EXPECT_TRUE(fs::is_regular_file(folder_ / "Deciminated.csv"));
@@ -254,10 +257,10 @@ TEST_F(ExportTest, ReadOnlyFolderGivesOneMessageNamingTheFiles) {
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   exportTo(folder_);
   fs::permissions(folder_, fs::perms::owner_all);
-  EXPECT_EQ(messages(),
-            (std::vector<ui::ScriptedDialogs::Message>{
-                {"Error", kNotWritten,
-                 "not written: QUELT.csv and Differentiated.csv in " + folder_.string()}}));
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+                            {"Error", kNotWritten,
+                             "QUELT.csv and Differentiated.csv in " + folder_.string() +
+                                 ": Permission denied"}}));
   EXPECT_TRUE(namesIn(folder_).empty());
 }
 

@@ -336,7 +336,9 @@ TEST_F(SettingsFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
     SCOPED_TRACE(target);
     clearMessages();
     save(folder_ / target);
-    EXPECT_EQ(messages(), only("Error", kNotSaved));
+    EXPECT_EQ(messages(), only("Error", kNotSaved,
+                               (folder_ / target).string() +
+                                   ": it is a device, a pipe or a socket, not a regular file"));
   }
   EXPECT_TRUE(fs::is_fifo(folder_ / "pipe.ini"));
   EXPECT_TRUE(!device || fs::is_character_file(folder_ / "null.ini"));
@@ -362,7 +364,10 @@ TEST_F(SettingsFileTest, ASavedFileIsAlwaysOneTheProgramReadsBack) {
       load(folder_ / "big.ini");
       EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 0), controls);
     } else {
-      EXPECT_EQ(messages(), only("Error", kNotSaved));
+      EXPECT_EQ(messages(), only("Error", kNotSaved,
+                                 (folder_ / "big.ini").string() +
+                                     ": the settings would make a file larger than the 16 MiB "
+                                     "the program reads"));
       EXPECT_EQ(saved, "old");
     }
   }
@@ -372,12 +377,15 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   fs::create_directory(folder_ / "folder.ini");
   test::writeFile(folder_ / "plain", "not a folder");
   const std::set<std::string> names = namesIn(folder_);
-  for (const fs::path& target :
-       {folder_ / "folder.ini", folder_ / "plain" / "x.ini", folder_ / "no" / "such" / "x.ini"}) {
+  // The second line names the file and why it could not be written.
+  for (const auto& [target, why] :
+       {std::pair{folder_ / "folder.ini", "it is a folder"},
+        std::pair{folder_ / "plain" / "x.ini", "it is not a folder"},
+        std::pair{folder_ / "no" / "such" / "x.ini", "No such file or directory"}}) {
     SCOPED_TRACE(target);
     clearMessages();
     save(target);
-    EXPECT_EQ(messages(), only("Error", kNotSaved, target.string()));
+    EXPECT_EQ(messages(), only("Error", kNotSaved, target.string() + ": " + why));
     EXPECT_EQ(namesIn(folder_), names);
     EXPECT_TRUE(fs::is_directory(folder_ / "folder.ini"));
     EXPECT_EQ(test::readFile(folder_ / "plain"), "not a folder");
@@ -397,7 +405,9 @@ TEST_F(SettingsFileTest, ReadOnlyFolderOrFileIsNotWritten) {
     SCOPED_TRACE(target);
     clearMessages();
     save(target);
-    EXPECT_EQ(messages(), only("Error", kNotSaved, target.string()));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, kNotSaved);
+    EXPECT_EQ(messages()[0].detail.rfind(target.string() + ": ", 0), 0u);
   }
   EXPECT_EQ(test::readFile(locked / "old.ini"), "old settings\r\n");
   EXPECT_EQ(namesIn(locked), std::set<std::string>{"old.ini"});
@@ -411,7 +421,8 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileByteForByte) {
   test::writeFile(disk.path() / "mine.ini", old);
   disk.fill();
   save(disk.path() / "mine.ini");
-  EXPECT_EQ(messages(), only("Error", kNotSaved, (disk.path() / "mine.ini").string()));
+  EXPECT_EQ(messages(), only("Error", kNotSaved,
+                             (disk.path() / "mine.ini").string() + ": No space left on device"));
   EXPECT_EQ(test::readFile(disk.path() / "mine.ini"), old);
   EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "mine.ini"}));
 }

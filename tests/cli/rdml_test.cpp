@@ -238,7 +238,7 @@ TEST_F(CommandLineRdml, ListedReactionsRunInTheirOrderAndOneThatCannotLoadExitsO
   EXPECT_EQ(jsonField(results[0], "ok"), "false");
   EXPECT_EQ(jsonField(results[0], "messages"),
             "[{\"title\": \"Error\", \"text\": \"Reaction '1' has fewer than 10 data points for "
-            "target 'T'\"}]");
+            "target 'T'\", \"detail\": \"\"}]");
   EXPECT_EQ(jsonField(results[1], "ok"), "true");
 }
 

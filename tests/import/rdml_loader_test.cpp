@@ -186,9 +186,19 @@ TEST_F(RdmlLoaderTest, PointsThatCannotBeLoadedFailAsARunFileWould) {
     ASSERT_EQ(loadMade({points("A", cycles(12), 60.0)}), 0);
     clearMessages();
     EXPECT_EQ(loadMade({c.a}), -1);
-    EXPECT_EQ(messages(), (std::vector<Message>{{"Error", c.message}}));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Error");
+    EXPECT_EQ(messages()[0].text, c.message);
     EXPECT_TRUE(everythingWiped());
   }
+  // The second line of the time check names the reaction and target, as a file's names its
+  // file and column.
+  useFormat(kEasyQOneReagent);
+  clearMessages();
+  EXPECT_EQ(loadMade({repeated}), -1);
+  EXPECT_EQ(messages().at(0).detail,
+            "reaction '7' (A7), target 'A': the time of channel A does not rise at reading 7: 7 "
+            "after 7");
   withGaps.points.push_back({20, 5, nan});
   useFormat(kEasyQOneReagent);
   EXPECT_EQ(loadMade({withGaps}), 0);

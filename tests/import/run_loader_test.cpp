@@ -227,8 +227,8 @@ TEST_F(RunLoaderTest, EnabledTimeColumnsMustStrictlyIncrease) {
   };
   for (const Case& c :
        {Case{"increasing", 4, 0}, Case{"repeated", 3, -1}, Case{"falling", 2, -1}}) {
-    const std::string detail = "run.csv: the time column of channel A (column 1) does not rise "
-                               "at data line 5: " +
+    const std::string detail = "run.csv, column 1: the time of channel A does not rise at "
+                               "reading 5: " +
                                std::to_string(static_cast<int>(c.timeAt4)) + " after 3";
     SCOPED_TRACE(c.name);
     clearMessages();
@@ -246,8 +246,8 @@ TEST_F(RunLoaderTest, EnabledTimeColumnsMustStrictlyIncrease) {
   EXPECT_EQ(load(write("run.csv", fourColumns(20))), -1);
   EXPECT_EQ(messages().back(),
             (Message{"Error", kNotSequential,
-                     "neg.csv: the time column of channel NA (column 1) does not rise at data "
-                     "line 13: 0 after 11"}));
+                     "neg.csv, column 1: the time of channel NA does not rise at reading 13: 0 "
+                     "after 11"}));
 }
 
 TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {

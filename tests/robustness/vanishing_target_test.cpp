@@ -83,8 +83,9 @@ TEST_F(VanishingTargetTest, SettingsSaveIntoAFolderRemovedAfterTheDialogWritesNo
   meddling_->answer((dir_ / "chosen" / "lab.ini").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "chosen"); };
   menu(ui::SettingsMenu::Save);
-  EXPECT_EQ(meddling_->messages(),
-            (std::vector<Message>{{"Error", kNotSaved, (dir_ / "chosen" / "lab.ini").string()}}));
+  EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved,
+                                                          (dir_ / "chosen" / "lab.ini").string() +
+                                                              ": No such file or directory"}}));
   EXPECT_TRUE(everythingUnder(dir_.path()).empty());
 }
 
@@ -98,7 +99,8 @@ TEST_F(VanishingTargetTest, SettingsFileTurnedIntoAFolderAfterTheDialogIsLeftAlo
   };
   menu(ui::SettingsMenu::Save);
   EXPECT_EQ(meddling_->messages(),
-            (std::vector<Message>{{"Error", kNotSaved, (dir_ / "lab.ini").string()}}));
+            (std::vector<Message>{
+                {"Error", kNotSaved, (dir_ / "lab.ini").string() + ": it is a folder"}}));
   EXPECT_EQ(everythingUnder(dir_.path()),
             (std::set<std::string>{"lab.ini", (fs::path("lab.ini") / "inside.txt").string()}));
   EXPECT_EQ(readFile(dir_ / "lab.ini" / "inside.txt"), "mine");
@@ -123,8 +125,9 @@ TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
   menu(ui::FileMenu::Export);
   // QUELTdata is the one block with data (automatic analysis is off).
   EXPECT_EQ(meddling_->messages(),
-            (std::vector<Message>{{"Error", kNotExported,
-                                   "not written: QUELT.csv in " + (dir_ / "export").string()}}));
+            (std::vector<Message>{
+                {"Error", kNotExported,
+                 "QUELT.csv in " + (dir_ / "export").string() + ": No such file or directory"}}));
   EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"run.csv"});
   EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
 }
