@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the user guide mentions every message the program can show.
 
-The messages are read out of the sources, not listed here: every ui::messagePopup call (its title
-and its text), the titles of the file, folder and prompt dialogs with the prompt's text, and the
-reasons the command line gives for a usage error. A message built from pieces (a fixed text and a
+The messages are read out of the sources, not listed here: every ui::messagePopup call (its title,
+its text and the fixed pieces of its detail line), the titles of the file, folder and prompt
+dialogs with the prompt's text, the questions and status notes, and the reasons the command line
+gives for a usage error. A message built from pieces (a fixed text and a
 file name, say) is checked piece by piece. A messagePopup whose text comes from somewhere this
 script does not know how to follow makes the check fail, so that no new message slips past.
 
@@ -186,8 +187,8 @@ def resolve_text(expression, path, code, sources):
         return literal_runs(body) or None
     # A variable handed in from elsewhere. Each case names where its texts are written.
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and name == "failure":
-        return returned_literals(code)
+    if file == "column_format.cpp" and name == "failure->text":
+        return [literal_runs(args[0])[0] for args in failures(code) if literal_runs(args[0])]
     if file == "calibration_model.cpp" and name == "reason":
         return returned_literals(function_body(code, "degenerateData"))
     if file == "stage_guard.cpp" and name == "message":
@@ -208,6 +209,43 @@ def resolve_text(expression, path, code, sources):
             texts += [t for a in args for t in literal_runs(a)]
         return texts or None
     return None
+
+
+def failures(code):
+    """Argument lists of the column-format check's failures: Failure{text, detail} and the
+    helper that makes the failures of a column used twice."""
+    found = []
+    for m in re.finditer(r"\bFailure\s*\{", code):
+        found.append(call_arguments(code, m.end() - 1)[0])
+    found += [args for args, _ in calls(code, "sharedColumn")]
+    return found
+
+
+def body_anywhere(name, code, sources):
+    """The body of a function of this file, or else of any source file."""
+    body = function_body(code, name)
+    if body:
+        return body
+    for other in sources.files.values():
+        body = function_body(other, name)
+        if body:
+            return body
+    return ""
+
+
+def detail_texts(expression, path, code, sources):
+    """The fixed pieces a detail line can hold: its literals and those of the helpers it calls.
+    A detail that is only a variable (a path, a reason from the system) has none to check."""
+    texts = literal_runs(expression)
+    for name in re.findall(r"(\w+)\s*\(", expression):
+        texts += literal_runs(body_anywhere(name, code, sources))
+    file = path.rsplit("/", 1)[-1]
+    if file == "column_format.cpp" and expression.strip() == "failure->detail":
+        for args in failures(code):
+            for argument in args[1:]:
+                texts += detail_texts(argument, path, code, sources)
+        texts += literal_runs(function_body(code, "sharedColumn"))
+    return texts
 
 
 def problem_texts(sources):
@@ -243,9 +281,11 @@ def program_texts(sources):
             continue
         for args, line in calls(code, "messagePopup"):
             where = "%s:%d" % (path, line)
-            if len(args) != 2:
+            if len(args) not in (2, 3):
                 problems.append("%s: messagePopup with %d arguments" % (where, len(args)))
                 continue
+            if len(args) == 3:
+                found += [("detail", t, where) for t in pieces(detail_texts(args[2], path, code, sources))]
             titles = literal_runs(args[0])
             if len(titles) != 1 or titles[0] not in TITLES:
                 problems.append("%s: title %s is not one of %s" % (where, args[0], sorted(TITLES)))
@@ -256,6 +296,25 @@ def program_texts(sources):
                 problems.append("%s: cannot tell which text `%s` holds; teach docs/check_messages.py" % (where, args[1]))
                 continue
             found += [("message", t, where) for t in pieces(texts)]
+        # The loader's own helpers hand their detail on to messagePopup.
+        if path.endswith("run_loader.cpp"):
+            for helper in ("error", "warning"):
+                for args, line in calls(code, helper):
+                    if len(args) == 2:
+                        where = "%s:%d" % (path, line)
+                        found += [("detail", t, where) for t in pieces(detail_texts(args[1], path, code, sources))]
+        # Details made in measured runs come from the loader's detail helpers.
+        if path.endswith("load_details.cpp") or path.endswith("message_detail.cpp"):
+            code_only = re.sub(r"^\s*#include[^\n]*", "", code, flags=re.M)
+            found += [("detail", t, path) for t in pieces(literal_runs(code_only))]
+        for args, line in calls(code, "confirm", member=True):
+            where = "%s:%d" % (path, line)
+            if len(args) == 3:
+                found += [("dialog", t, where) for t in pieces(literal_runs(args[0]) + literal_runs(args[1]))]
+                found += [("detail", t, where) for t in pieces(detail_texts(args[2], path, code, sources))]
+        for args, line in calls(code, "status", member=True):
+            where = "%s:%d" % (path, line)
+            found += [("status", t, where) for t in pieces(literal_runs(args[0]) if args else [])]
         for dialog in ("openFile", "saveFile", "selectFolder", "prompt"):
             for args, line in calls(code, dialog, member=True):
                 if not args or not args[0].startswith('"'):
@@ -336,11 +395,13 @@ def main():
         print(line)
     messages = sum(1 for kind, _ in unique if kind == "message")
     print(
-        "%d message texts, %d titles, %d dialog texts and %d usage texts checked in %s: %s"
+        "%d message texts, %d details, %d titles, %d dialog texts, %d status notes and %d usage texts checked in %s: %s"
         % (
             messages,
+            sum(1 for kind, _ in unique if kind == "detail"),
             sum(1 for kind, _ in unique if kind == "title"),
             sum(1 for kind, _ in unique if kind == "dialog"),
+            sum(1 for kind, _ in unique if kind == "status"),
             sum(1 for kind, _ in unique if kind == "usage"),
             " and ".join(name for name, _ in documents),
             "all found" if not (problems or missing) else "%d missing, %d not understood" % (len(missing), len(problems)),
