@@ -45,7 +45,6 @@ std::string exportText(const data::ChannelBlock& block, std::string_view name) {
   return text;
 }
 
-
 struct ExportedBlock {
   const data::ChannelBlock& block;
   std::string_view name;
@@ -136,7 +135,8 @@ std::vector<ExportFailure> exportInto(const files::Folder& folder) {
   std::vector<ExportFailure> failures;
   for (const ExportedBlock& b : blocksWithData()) {
     files::WriteResult result = ExportData(folder, b.block, b.name);
-    if (!result.ok()) failures.push_back({folder.path() / fileName(b.name), std::move(result.error)});
+    if (!result.ok())
+      failures.push_back({folder.path() / fileName(b.name), std::move(result.error)});
   }
   ui::hidePanel(ui::waitpanel);
   reportFailures(folder.path(), failures);
@@ -154,9 +154,9 @@ void exportCommand() {
   if (!replaceAgreed(*chosen, blocks)) return;
   const std::size_t failed = exportInto(files::Folder::open(*chosen)).size();
   if (failed < blocks.size())
-    ui::dialogs().status(
-        "Exported " + ui::counted(static_cast<long long>(blocks.size() - failed), "file") +
-        " to " + *chosen);
+    ui::dialogs().status("Exported " +
+                         ui::counted(static_cast<long long>(blocks.size() - failed), "file") +
+                         " to " + *chosen);
 }
 
 } // namespace quelt::app

@@ -160,8 +160,7 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
                     shown(when(run.foundRatio, run.concentration), 3, 'g'), run.calls[0].call,
                     run.calls[1].call, flagsColumn(run.calls)});
     for (const auto& m : run.messages)
-      err << "reaction " << printable(r.reaction) << ": " << printable(messageLine(m))
-          << '\n';
+      err << "reaction " << printable(r.reaction) << ": " << printable(messageLine(m)) << '\n';
   }
   printAligned(rows, out);
   out << "TTP in minutes (cycles with a time scale of 60000); '-' where the search found "

@@ -69,8 +69,8 @@ std::string tooManyLinesDetail(const std::string& path) {
   return shownName(path) + ": only the first 32000 data lines are read";
 }
 
-std::string timeNotRisingDetail(const std::string& source, int channel, int reading,
-                                double before, double after) {
+std::string timeNotRisingDetail(const std::string& source, int channel, int reading, double before,
+                                double after) {
   return (source.empty() ? std::string() : source + ": ") + "the time of channel " +
          kChannelNames[static_cast<std::size_t>(channel)] + " does not rise at reading " +
          std::to_string(reading) + ": " + ui::shortNumber(after) + " after " +

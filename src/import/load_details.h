@@ -19,8 +19,8 @@ std::string tooManyLinesDetail(const std::string& path);
 
 // "run.csv, column 1: the time of channel A does not rise at reading 57: 12.5 after 12.5", the
 // source (where the channel's times come from) left out when it is empty.
-std::string timeNotRisingDetail(const std::string& source, int channel, int reading,
-                                double before, double after);
+std::string timeNotRisingDetail(const std::string& source, int channel, int reading, double before,
+                                double after);
 
 // "the run lasts 300 minutes: 36001 samples of 500 ms would be needed; the data are cut at
 // 266.66 minutes"

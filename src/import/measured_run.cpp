@@ -21,7 +21,6 @@ namespace {
 using namespace quelt::data;
 namespace MP = quelt::ui::MainPanel;
 
-
 bool channelEnabled(int c) {
   return hasData[static_cast<std::size_t>(kValueEntry + c)] != 0;
 }

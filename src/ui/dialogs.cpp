@@ -78,7 +78,7 @@ void ScriptedDialogs::message(std::string_view title, std::string_view text,
 
 bool ScriptedDialogs::confirm(std::string_view title, std::string_view text, std::string_view) {
   requests_.push_back(Request{"confirm", std::string(title), std::string(text)});
-  if (confirmations_.empty()) return confirmDefault_;
+  if (confirmations_.empty()) return false;
   const bool yes = confirmations_.front();
   confirmations_.pop_front();
   return yes;

@@ -53,10 +53,8 @@ public:
 
   // Queues the answer of the next dialog; nullopt answers "cancel". An empty queue cancels.
   void answer(std::optional<std::string> reply) { answers_.push_back(std::move(reply)); }
-  // Queues the answer of the next question; an empty queue answers with confirmAll's choice.
+  // Queues the answer of the next question; an empty queue answers no.
   void answerConfirm(bool yes) { confirmations_.push_back(yes); }
-  // The answer to questions nobody queued an answer for (no at first).
-  void confirmAll(bool yes) { confirmDefault_ = yes; }
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<Request>& requests() const { return requests_; }
@@ -88,7 +86,6 @@ private:
                                   std::string_view pattern);
   std::deque<std::optional<std::string>> answers_;
   std::deque<bool> confirmations_;
-  bool confirmDefault_ = false;
   std::vector<Message> messages_;
   std::vector<Request> requests_;
   std::vector<std::string> statusNotes_;

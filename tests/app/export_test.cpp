@@ -273,11 +273,10 @@ TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
   dialogs().answerConfirm(true);
   exportTo(disk.path());
   // Each file's data do not fit: the files of an earlier export stay, no half file is left.
-  EXPECT_EQ(messages(),
-            (std::vector<ui::ScriptedDialogs::Message>{
-                {"Error", kNotWritten,
-                 "QUELT.csv and Filtered.csv in " + disk.path().string() +
-                     ": No space left on device"}}));
+  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+                            {"Error", kNotWritten,
+                             "QUELT.csv and Filtered.csv in " + disk.path().string() +
+                                 ": No space left on device"}}));
   EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"QUELT.csv"});
   EXPECT_EQ(test::readFile(disk.path() / "QUELT.csv"), "an earlier export");
 }

@@ -45,11 +45,14 @@ TEST_F(OversizedInputTest, HugeFilesAreRefusedBeforeTheyAreRead) {
 
   dialogs().answer((dir_ / "run.csv").string());
   EXPECT_EQ(press(MP::Load), -1);
-  EXPECT_EQ(messages(), (Messages{{"Error", "QUELT file error"}}));
+  // The second line says why: the limit.
+  EXPECT_EQ(messages(), (Messages{{"Error", "QUELT file error",
+                                   (dir_ / "run.csv").string() + " is larger than 256 MiB"}}));
   clearMessages();
   dialogs().answer((dir_ / "sequence.cal").string());
   EXPECT_EQ(press(MP::AutoCal), -1);
-  EXPECT_EQ(messages(), (Messages{{"Error", "File error"}}));
+  EXPECT_EQ(messages(), (Messages{{"Error", "File error",
+                                   (dir_ / "sequence.cal").string() + " is larger than 16 MiB"}}));
 
   const TimedRun run = program({"analyze", "--json", "run.csv"});
   EXPECT_EQ(run.status, 1);

@@ -295,16 +295,14 @@ TEST(ScriptedDialogsTest, AnswersFromTheQueueAndRecords) {
                                                             "the Columns box holds \"x\""}));
 }
 
-TEST(ScriptedDialogsTest, QuestionsTakeTheirOwnAnswersThenTheStandingOne) {
+TEST(ScriptedDialogsTest, QuestionsTakeTheirOwnAnswersAndNoWhenNoneIsQueued) {
   ScriptedDialogs d;
   d.answer("/tmp/out"); // a file answer is not taken by a question
   d.answerConfirm(true);
   EXPECT_TRUE(d.confirm("Warning", "Replace?", "QUELT.csv"));
   EXPECT_FALSE(d.confirm("Warning", "Replace?", "QUELT.csv")) << "no by default";
-  d.confirmAll(true);
-  EXPECT_TRUE(d.confirm("Warning", "Replace?", ""));
   EXPECT_EQ(d.pendingAnswers(), 1u);
-  ASSERT_EQ(d.requests().size(), 3u);
+  ASSERT_EQ(d.requests().size(), 2u);
   EXPECT_EQ(d.requests()[0].kind, "confirm");
   EXPECT_EQ(d.requests()[0].pattern, "Replace?");
   d.status("Exported 2 files to /tmp/out");
