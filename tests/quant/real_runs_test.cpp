@@ -4,6 +4,7 @@
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +60,11 @@ struct ChannelResult {
   double ttp;
   std::string call;
   std::string flags;
-  bool operator==(const ChannelResult&) const = default;
+  // A channel that was not found reads NaN; two of them are the same result.
+  bool operator==(const ChannelResult& o) const {
+    const bool sameTtp = ttp == o.ttp || (std::isnan(ttp) && std::isnan(o.ttp));
+    return found == o.found && sameTtp && call == o.call && flags == o.flags;
+  }
 };
 std::ostream& operator<<(std::ostream& out, const ChannelResult& r) {
   return out << (r.found ? "found " : "not found ") << r.ttp << ", " << r.call << " [" << r.flags

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace quelt::gui {
@@ -35,12 +37,24 @@ void addPlotChoice(ControlFactory& factory, QVBoxLayout& column, int plotRing, i
   column.addWidget(factory.make(overlay));
 }
 
-// Each TTP with the channel's call and quality flags right under it: the column is too narrow
-// for "positive, SNR 13617" beside the number.
+// Each TTP with the channel's call and quality flags right under it, across the whole column:
+// beside a caption the box would be too narrow for "positive, SNR 13617". An empty box shows its
+// name greyed; a text too long for the box is whole in its tooltip.
 void addTtpReadouts(ControlFactory& factory, QFormLayout& form) {
   for (int readout : {MP::TTPChanA, MP::CallChanA, MP::FlagsChanA, MP::TTPChanB, MP::CallChanB,
-                      MP::FlagsChanB, MP::TTPratio})
-    factory.addRow(form, readout);
+                      MP::FlagsChanB, MP::TTPratio}) {
+    const bool number =
+        readout == MP::TTPChanA || readout == MP::TTPChanB || readout == MP::TTPratio;
+    if (number) {
+      factory.addRow(form, readout);
+      continue;
+    }
+    QWidget* box = factory.make(readout);
+    box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+      line->setPlaceholderText(QString::fromStdString(factory.panel().control(readout).label));
+    form.addRow(box);
+  }
 }
 
 } // namespace
