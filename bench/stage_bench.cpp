@@ -13,7 +13,9 @@
 // search's redraw are taken out (the callbacks behind PlotLeft and PlotRight become no-ops), so
 // that the redraw is counted once, in its own benchmark. The whole analysis keeps everything,
 // redraws included. Bytes processed: the run file for load and whole analysis, the input block's
-// time row and present series for the other stages.
+// time row and present series for the other stages. The whole analysis also counts the page faults
+// per run: memory allocated afresh on every load comes back from the system page by page, which
+// the stage benchmarks do not show.
 
 #include "app/startup.h"
 #include "data/data_store.h"
@@ -37,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #ifndef QUELT_BENCH_DATA_DIR
 #define QUELT_BENCH_DATA_DIR "."
@@ -142,6 +145,13 @@ std::int64_t blockBytes(const data::ChannelBlock& block) {
 bool searchFoundBoth() {
   return ui::textBgColor(ui::mainpanel, MP::TTPChanA) == ui::Color::Green &&
          ui::textBgColor(ui::mainpanel, MP::TTPChanB) == ui::Color::Green;
+}
+
+// Minor page faults of the process so far: pages the system handed out on first touch.
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 void label(benchmark::State& state, const data::ChannelBlock& block) {
@@ -253,11 +263,14 @@ void BM_WholeAnalysis(benchmark::State& state) {
   Program program(runOf(state), Redraws::Kept);
   if (!program.usable(state)) return;
   Program::automaticAnalysis(true);
-  int result = 0;
+  int result = program.load(); // the first load touches the store's pages
+  const long faultsBefore = pageFaults();
   for (auto _ : state) {
     result = program.load();
     benchmark::DoNotOptimize(ui::getDouble(ui::mainpanel, MP::TTPratio));
   }
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
   if (result != 0 || !searchFoundBoth()) state.SkipWithError("the analysis did not find both TTPs");
   state.SetBytesProcessed(state.iterations() * program.fileBytes());
   label(state, data::QUELTdata);

@@ -9,14 +9,15 @@ namespace quelt::data {
 
 namespace {
 
-// About 27 MB in all.
+// About 30 MB in all.
 struct Storage {
   ChannelBlock nullData, QUELTdata, filteredData, croppedData, decimData, diffData, normData,
       compData, myData;
   RawColumns colData;
+  WorkingStorage working;
 };
 
-// On 2 MB pages where the system offers them: touching 27 MB of fresh 4 KB pages costs
+// On 2 MB pages where the system offers them: touching 30 MB of fresh 4 KB pages costs
 // thousands of page faults, more than a whole analysis.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kStorageBytes = (sizeof(Storage) + kHugePage - 1) / kHugePage * kHugePage;
@@ -54,6 +55,7 @@ ChannelBlock& normData = storage().normData;
 ChannelBlock& compData = storage().compData;
 ChannelBlock& myData = storage().myData;
 RawColumns& colData = storage().colData;
+WorkingStorage& workingStorage = storage().working;
 
 std::array<std::int32_t, kMapEntries> dataLoc{};
 std::array<std::int32_t, kMapEntries> hasData{};
@@ -65,7 +67,7 @@ std::string QUELTfilename;
 std::string NEGfilename;
 
 void resetDataStore() {
-  // The same addresses, new zero pages: clearing 27 MB by hand would touch every page.
+  // The same addresses, new zero pages: clearing 30 MB by hand would touch every page.
   void* at = &storage();
   mapZeroed(at, kStorageBytes);
   madvise(at, kStorageBytes, MADV_HUGEPAGE);

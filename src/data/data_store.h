@@ -38,6 +38,19 @@ struct RawColumns {
   }
 };
 
+// Storage that loads and redraws use afresh on every call, kept here so that neither allocates:
+// megabytes allocated per call come back from the system zeroed, page by page, every time.
+struct WorkingStorage {
+  // The chunks of a file being read.
+  std::array<char, std::size_t{1} << 18> fileChunk;
+  // The spline's factors and second derivatives while a run is resampled: one row more than the
+  // series it solves at once.
+  std::array<double, 5 * std::size_t{kCapacity}> spline;
+  // The cropped curves' x values when they lie over the filtered run, one row per channel (a
+  // channel's fluorescence and temperature share it). The plots view these rows.
+  std::array<std::array<double, kCapacity>, kChannels> shiftedTime;
+};
+
 // The stage blocks (the names the program uses), the all-zero block and the export scratch.
 extern ChannelBlock& nullData;
 extern ChannelBlock& QUELTdata;
@@ -49,6 +62,7 @@ extern ChannelBlock& normData;
 extern ChannelBlock& compData;
 extern ChannelBlock& myData;
 extern RawColumns& colData;
+extern WorkingStorage& workingStorage;
 
 extern std::array<std::int32_t, kMapEntries> dataLoc;
 extern std::array<std::int32_t, kMapEntries> hasData;

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <utility>
-#include <vector>
 
 namespace quelt::importing {
 
@@ -104,6 +105,9 @@ bool resampleSharedTimes(const MeasuredRun& run, int k, int n, std::array<bool, 
                         std::span(samples).first(count), storage);
 }
 
+static_assert(resamplingStorage(kCapacity) <= std::tuple_size_v<decltype(WorkingStorage::spline)>,
+              "the working storage holds the spline of the longest run");
+
 bool resampleAll(const MeasuredRun& run, int n) {
   wipe(QUELTdata);
   for (int i = 0; i < n; ++i)
@@ -113,7 +117,8 @@ bool resampleAll(const MeasuredRun& run, int n) {
   std::size_t longest = 0;
   for (int c = 0; c < kChannels; ++c)
     if (channelEnabled(c)) longest = std::max(longest, timeOf(run, c).size());
-  std::vector<double> storage(resamplingStorage(longest));
+  const std::span<double> storage =
+      std::span(workingStorage.spline).first(resamplingStorage(longest));
   for (int k = 0; k < kSeries; ++k) {
     if (!seriesEnabled(k) || done[static_cast<std::size_t>(k)]) continue;
     if (!resampleSharedTimes(run, k, n, done, storage)) {

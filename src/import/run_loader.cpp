@@ -14,9 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace quelt::importing {
@@ -28,9 +26,6 @@ namespace ui = quelt::ui;
 namespace MP = quelt::ui::MainPanel;
 
 constexpr int kMinimumLines = 10;
-
-// The file comes in chunks of this size.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 
 void error(const char* text, const std::string& detail = {}) {
   ui::messagePopup("Error", text, detail);
@@ -56,9 +51,8 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
     error(openFailure, ui::unreadableFile(path, kMaxRunFileBytes));
     return std::nullopt;
   }
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-  const DataLines lines = readDataLines(file, expectedCount, firstColumn, colData,
-                                        std::span<char>(buffer.get(), kChunkBytes));
+  const DataLines lines =
+      readDataLines(file, expectedCount, firstColumn, colData, workingStorage.fileChunk);
   if (lines.reachedCapacity)
     warning("The data file has too many rows(>=32000), it may be truncated",
             tooManyLinesDetail(path));

@@ -18,7 +18,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace quelt::plot {
 
@@ -61,13 +60,13 @@ int croppedStart(int series, int count) {
 }
 
 // Cropped samples at the run times they were cut from, so they lie over the filtered curves.
-std::vector<double> croppedRunTime(int series, int count) {
+std::span<const double> croppedRunTime(int series, int count) {
   const int s0 = croppedStart(series, count);
   const double minutesPerSample = data::intTime / 60;
-  std::vector<double> time(static_cast<std::size_t>(count));
+  auto& row = data::workingStorage.shiftedTime[static_cast<std::size_t>(series % data::kChannels)];
   for (int i = 0; i < count; ++i)
-    time[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
-  return time;
+    row[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
+  return std::span<const double>(row).first(static_cast<std::size_t>(count));
 }
 
 void growSampleAxis(int graph, int count) {
@@ -83,17 +82,16 @@ bool isTemperature(int series) {
   return series >= 4;
 }
 
-// The blocks live for the whole run, so a plot of a block's own time row views the block; shifted
-// times are made for the plot, which then keeps copies.
-void drawSeries(const Layer& layer, int series, std::span<const double> x, bool viewX) {
+void drawSeries(const Layer& layer, int series, std::span<const double> x) {
   const int p = ui::mainpanel;
   ChannelBlock& block = *layer.block;
   const auto n = x.size();
   const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
                              isNegativeControl(series)};
-  const std::span<const double> y = std::as_const(block).series(series).first(n);
+  // The blocks and the shifted time rows live in the data store: the plot views them, and a
+  // redraw copies nothing.
   const int handle =
-      viewX ? ui::plotXYView(p, layer.graph, x, y, style) : ui::plotXY(p, layer.graph, x, y, style);
+      ui::plotXYView(p, layer.graph, x, std::as_const(block).series(series).first(n), style);
   block.plotHandles[static_cast<std::size_t>(series)] = handle;
   if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
   ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);
@@ -109,11 +107,11 @@ void drawLayer(const Layer& layer, bool overFilteredRun) {
   const int count = sampleCount(block);
   for (int series = 0; series < data::kSeries; ++series) {
     if (data::hasData[static_cast<std::size_t>(series)] == 0) continue;
+    const std::span<const double> x = overFilteredRun
+                                          ? croppedRunTime(series, count)
+                                          : block.time().first(static_cast<std::size_t>(count));
     growSampleAxis(layer.graph, count);
-    if (overFilteredRun)
-      drawSeries(layer, series, croppedRunTime(series, count), false);
-    else
-      drawSeries(layer, series, block.time().first(static_cast<std::size_t>(count)), true);
+    drawSeries(layer, series, x);
   }
 }
 
