@@ -30,9 +30,10 @@ void textChild(pugi::xml_node parent, const char* name, const std::string& text)
 std::optional<double> foundCq(const std::vector<FoundCq>& cqs, const Experiment& experiment,
                               const Run& run, const Reaction& reaction, const TargetData& data,
                               std::optional<double> otherwise) {
-  for (const FoundCq& cq : cqs)
-    if (cq.experiment == experiment.id && cq.run == run.id && cq.reaction == reaction.id &&
-        cq.target == data.target)
+  // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
+  for (auto it = cqs.rbegin(); it != cqs.rend(); ++it)
+    if (const FoundCq& cq = *it; cq.experiment == experiment.id && cq.run == run.id &&
+                                 cq.reaction == reaction.id && cq.target == data.target)
       return cq.cq ? cq.cq : -1.0;
   return otherwise;
 }

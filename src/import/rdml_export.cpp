@@ -1,0 +1,114 @@
+#include "import/rdml_export.h"
+
+#include "data/data_store.h"
+#include "import/measured_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+namespace quelt::importing {
+
+namespace {
+
+using namespace quelt::data;
+
+bool reads(int entry) {
+  return hasData[static_cast<std::size_t>(entry)] != 0;
+}
+
+// A TTP in minutes as a count of the file's time units; the search gives none, or the time
+// scale is not known: none.
+std::optional<double> fileUnits(std::optional<double> ttpMinutes) {
+  if (!ttpMinutes || !(timeBase > 0)) return std::nullopt;
+  const double units = *ttpMinutes * 60.0 / timeBase;
+  return std::isfinite(units) ? std::optional<double>(units) : std::nullopt;
+}
+
+// Channel c's readings of the run loaded, as the run file holds them: its time in the file's
+// unit, its value, and its temperature when the column format reads one.
+rdml::TargetData loadedReadings(const MeasuredRun& run, int c, const char* target) {
+  rdml::TargetData data{target, std::nullopt, false, {}};
+  const auto at = [c](int e) { return static_cast<std::size_t>(e + c); };
+  const std::span<const double> times = run.entries[at(kTimeEntry)];
+  const std::span<const double> values = run.entries[at(kValueEntry)];
+  const std::span<const double> temperatures = run.entries[at(kTempEntry)];
+  const bool withTemperature = reads(kTempEntry + c);
+  for (std::size_t i = 0; i < std::min(times.size(), values.size()); ++i) {
+    if (!std::isfinite(times[i]) || !std::isfinite(values[i])) continue;
+    rdml::DataPoint point{times[i], values[i]};
+    if (withTemperature && i < temperatures.size()) point.temperature = temperatures[i];
+    data.points.push_back(point);
+  }
+  return data;
+}
+
+// The run file's name as a sample id, made different from the samples of other run files.
+std::string sampleName(const std::vector<rdml::Sample>& samples, const std::string& runFile) {
+  const std::string name = std::filesystem::path(runFile).filename().string();
+  std::set<std::string> taken;
+  for (const rdml::Sample& sample : samples)
+    taken.insert(sample.id);
+  std::string id = name.empty() ? runFile : name;
+  for (int n = 2; taken.count(id) != 0; ++n)
+    id = name + " (" + std::to_string(n) + ")";
+  return id;
+}
+
+} // namespace
+
+void RdmlExport::startOver() {
+  document_ = rdml::Document();
+  cqs_.clear();
+  analysed_ = 0;
+}
+
+void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
+                              std::optional<double> ttpB) {
+  if (document_.xml) startOver();
+  if (document_.experiments.empty()) {
+    document_.targets.push_back({kTargetA, "toi", kTargetA});
+    if (reads(kValueEntry + Channel::B)) document_.targets.push_back({kTargetB, "toi", kTargetB});
+    document_.experiments.push_back({kRunsExperiment, {{kRunsRun, {}}}});
+  }
+  std::vector<rdml::Reaction>& reactions = document_.experiments[0].runs[0].reactions;
+  const int lines = colData.negativeLines > 0 && negCols != 0
+                        ? std::min(colData.runLines, colData.negativeLines)
+                        : colData.runLines;
+  const MeasuredRun run = measuredColumns(lines);
+  rdml::Reaction reaction;
+  reaction.id = std::to_string(reactions.size() + 1);
+  reaction.sample = sampleName(document_.samples, runFile);
+  document_.samples.push_back({reaction.sample, {{"unkn", ""}}, {}});
+  reaction.data.push_back(loadedReadings(run, Channel::A, kTargetA));
+  cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetA, fileUnits(ttpA)});
+  if (reads(kValueEntry + Channel::B)) {
+    reaction.data.push_back(loadedReadings(run, Channel::B, kTargetB));
+    cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB)});
+  }
+  reactions.push_back(std::move(reaction));
+  ++analysed_;
+}
+
+void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selection& selection,
+                             const rdml::ChosenReaction& chosen, const std::string& targetA,
+                             const std::string& targetB, std::optional<double> ttpA,
+                             std::optional<double> ttpB) {
+  if (!document_.xml || document_.xml != document.xml) {
+    startOver();
+    document_ = document;
+  }
+  const std::string& experiment = selection.experiment->id;
+  if (chosen.a)
+    cqs_.push_back({experiment, selection.runA->id, chosen.reaction->id, targetA, fileUnits(ttpA)});
+  if (chosen.b && selection.runB)
+    cqs_.push_back({experiment, selection.runB->id, chosen.reaction->id, targetB, fileUnits(ttpB)});
+  ++analysed_;
+}
+
+std::string RdmlExport::xml(const rdml::Provenance& provenance) const {
+  return rdml::documentXml(document_, cqs_, provenance);
+}
+
+} // namespace quelt::importing

@@ -1,0 +1,59 @@
+#pragma once
+
+// What was analysed, gathered one run or reaction at a time, for writing as RDML: the runs of
+// run files as the reactions of a new document, or the reactions of an RDML document analysed
+// with the document itself. Each analysed channel's TTP becomes the Cq of its target, counted in
+// the time unit of the file it came from: TTP in minutes x 60 / the seconds per file time unit
+// of the column format in force. For an RDML reaction that unit is the document's cycle (the
+// time scale 60000 reads one cycle as one minute, so a TTP of 26.5 minutes is Cq 26.5); for a
+// run file it is the unit of its time column (minutes with the "EasyQ" profiles).
+
+#include "import/rdml_selection.h"
+#include "import/rdml_writer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelt::importing {
+
+// The names a new document gives its experiment, run and targets.
+inline constexpr const char* kRunsExperiment = "QUELT Analysis";
+inline constexpr const char* kRunsRun = "Run files";
+inline constexpr const char* kTargetA = "A";
+inline constexpr const char* kTargetB = "B";
+
+class RdmlExport {
+public:
+  // The run loaded now from runFile (its readings of channel A and, when the column format reads
+  // it, B) with the TTPs in minutes that its search found. It becomes the next reaction of a new
+  // document, its sample named after the run file. Gathered reactions of an RDML document are
+  // given up.
+  void addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
+                    std::optional<double> ttpB);
+
+  // A reaction of the document analysed with targets A and B (B may be empty), with the TTPs in
+  // minutes that its search found. Runs of run files gathered before, or reactions of another
+  // document, are given up.
+  void addReaction(const rdml::Document& document, const rdml::Selection& selection,
+                   const rdml::ChosenReaction& chosen, const std::string& targetA,
+                   const std::string& targetB, std::optional<double> ttpA,
+                   std::optional<double> ttpB);
+
+  // Nothing gathered yet.
+  bool empty() const { return cqs_.empty(); }
+  // How many runs or reactions were gathered.
+  std::size_t count() const { return analysed_; }
+
+  // The XML text of the document holding what was gathered.
+  std::string xml(const rdml::Provenance& provenance) const;
+
+private:
+  void startOver();
+
+  rdml::Document document_; // the document read in, or the runs gathered (no xml)
+  std::vector<rdml::FoundCq> cqs_;
+  std::size_t analysed_ = 0;
+};
+
+} // namespace quelt::importing
