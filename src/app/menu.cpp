@@ -2,6 +2,7 @@
 
 #include "app/data_export.h"
 #include "app/program_state.h"
+#include "app/rdml_browser.h"
 #include "app/settings_file.h"
 #include "app/version.h"
 #include "app/view_mode.h"
@@ -42,6 +43,12 @@ void Menu(int, int menuItem, void*, int) {
     break;
   case ui::FileMenu::Export:
     exportCommand();
+    break;
+  case ui::FileMenu::OpenRdml:
+    openRdmlCommand();
+    break;
+  case ui::FileMenu::ExportRdml:
+    exportRdmlCommand();
     break;
   case ui::FileMenu::Quit:
     Quit(0, 0, ui::Event::Commit, nullptr, 0, 0);

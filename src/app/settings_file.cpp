@@ -132,6 +132,10 @@ void loadSettingsCommand() {
   loadSettingsFrom(path);
 }
 
+std::string currentSettingsText() {
+  return currentSettings().toText();
+}
+
 files::WriteResult saveSettingsTo(const std::filesystem::path& path) {
   files::WriteResult result = writeSettingsText(path, currentSettings().toText());
   if (result.ok())

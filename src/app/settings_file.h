@@ -15,6 +15,9 @@ void saveSettingsCommand();
 enum class SettingsLoad { Loaded, Unreadable, Incompatible };
 SettingsLoad loadSettingsFrom(const std::filesystem::path& path);
 
+// The text Settings > Save would write now.
+std::string currentSettingsText();
+
 // The save command's work after its dialog: writes the settings to the path and shows the
 // command's message ("Success" or the failure). The result tells why a save failed.
 files::WriteResult saveSettingsTo(const std::filesystem::path& path);

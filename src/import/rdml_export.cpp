@@ -61,7 +61,7 @@ std::string sampleName(const std::vector<rdml::Sample>& samples, const std::stri
 void RdmlExport::startOver() {
   document_ = rdml::Document();
   cqs_.clear();
-  analysed_ = 0;
+  analysed_.clear();
 }
 
 void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
@@ -87,8 +87,8 @@ void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> 
     reaction.data.push_back(loadedReadings(run, Channel::B, kTargetB));
     cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB)});
   }
+  analysed_.insert(reaction.id);
   reactions.push_back(std::move(reaction));
-  ++analysed_;
 }
 
 void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selection& selection,
@@ -104,7 +104,7 @@ void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selecti
     cqs_.push_back({experiment, selection.runA->id, chosen.reaction->id, targetA, fileUnits(ttpA)});
   if (chosen.b && selection.runB)
     cqs_.push_back({experiment, selection.runB->id, chosen.reaction->id, targetB, fileUnits(ttpB)});
-  ++analysed_;
+  analysed_.insert(experiment + "/" + selection.runA->id + "/" + chosen.reaction->id);
 }
 
 std::string RdmlExport::xml(const rdml::Provenance& provenance) const {

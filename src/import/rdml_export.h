@@ -12,6 +12,7 @@
 #include "import/rdml_writer.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ public:
 
   // Nothing gathered yet.
   bool empty() const { return cqs_.empty(); }
-  // How many runs or reactions were gathered.
-  std::size_t count() const { return analysed_; }
+  // How many runs or reactions were gathered (a reaction analysed again counts once).
+  std::size_t count() const { return analysed_.size(); }
 
   // The XML text of the document holding what was gathered.
   std::string xml(const rdml::Provenance& provenance) const;
@@ -53,7 +54,7 @@ private:
 
   rdml::Document document_; // the document read in, or the runs gathered (no xml)
   std::vector<rdml::FoundCq> cqs_;
-  std::size_t analysed_ = 0;
+  std::set<std::string> analysed_; // "experiment/run/reaction" of each
 };
 
 } // namespace quelt::importing

@@ -38,6 +38,7 @@ public:
   }
   void showHelp() override { inner_->showHelp(); }
   void runLoaded(const std::string& path) override { inner_->runLoaded(path); }
+  void browseReactions(ReactionBrowser& browser) override { inner_->browseReactions(browser); }
 
 private:
   std::shared_ptr<Dialogs> inner_;
@@ -103,6 +104,14 @@ std::optional<std::string> ScriptedDialogs::prompt(std::string_view title, std::
   if (reply && maxLength >= 0 && reply->size() > static_cast<std::size_t>(maxLength))
     reply->resize(static_cast<std::size_t>(maxLength));
   return reply;
+}
+
+void ScriptedDialogs::browseReactions(ReactionBrowser& browser) {
+  requests_.push_back({"reactions", browser.fileName(), {}});
+  if (browseActions_.empty()) return;
+  const auto actions = std::move(browseActions_.front());
+  browseActions_.pop_front();
+  actions(browser);
 }
 
 std::optional<std::string> ScriptedDialogs::openFile(std::string_view title,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/reaction_browser.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,6 +36,8 @@ public:
   // A run file the user chose has been loaded: the window offers it again under File > Recent
   // runs.
   virtual void runLoaded(const std::string& path) = 0;
+  // Shows the reactions of an open RDML file until the user closes the dialog.
+  virtual void browseReactions(ReactionBrowser& browser) = 0;
 };
 
 // Answers dialogs from a queue and records everything that was asked and shown.
@@ -46,7 +50,7 @@ public:
     bool operator==(const Message&) const = default;
   };
   struct Request {
-    std::string kind; // "prompt", "open", "save", "folder", "confirm"
+    std::string kind; // "prompt", "open", "save", "folder", "confirm", "reactions"
     std::string title;
     std::string pattern; // prompt and confirm: their text
   };
@@ -55,6 +59,10 @@ public:
   void answer(std::optional<std::string> reply) { answers_.push_back(std::move(reply)); }
   // Queues the answer of the next question; an empty queue answers no.
   void answerConfirm(bool yes) { confirmations_.push_back(yes); }
+  // Queues what the user does in the next reaction dialog; an empty queue closes it at once.
+  void answerBrowse(std::function<void(ReactionBrowser&)> actions) {
+    browseActions_.push_back(std::move(actions));
+  }
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<Request>& requests() const { return requests_; }
@@ -80,12 +88,14 @@ public:
   std::optional<std::string> selectFolder(std::string_view title) override;
   void showHelp() override { ++helpShown_; }
   void runLoaded(const std::string& path) override { loadedRuns_.push_back(path); }
+  void browseReactions(ReactionBrowser& browser) override;
 
 private:
   std::optional<std::string> next(std::string kind, std::string_view title,
                                   std::string_view pattern);
   std::deque<std::optional<std::string>> answers_;
   std::deque<bool> confirmations_;
+  std::deque<std::function<void(ReactionBrowser&)>> browseActions_;
   std::vector<Message> messages_;
   std::vector<Request> requests_;
   std::vector<std::string> statusNotes_;

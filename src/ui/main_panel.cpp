@@ -310,7 +310,10 @@ std::unique_ptr<MenuBarModel> buildMenuBar() {
   item(FileMenu::Load, MenuBar::File, "Load", "Load QUELT Data", "Ctrl+O");
   item(FileMenu::LoadNeg, MenuBar::File, "LoadNeg", "Load negative Data");
   item(FileMenu::LoadAutoCal, MenuBar::File, "LoadAutoCal", "Load Auto Calibration");
+  item(FileMenu::OpenRdml, MenuBar::File, "OpenRdml", "Open RDML\xE2\x80\xA6", "Ctrl+Shift+O");
   item(FileMenu::Export, MenuBar::File, "Export", "Export Data");
+  item(FileMenu::ExportRdml, MenuBar::File, "ExportRdml", "Export RDML\xE2\x80\xA6",
+       "Ctrl+Shift+E");
   item(FileMenu::Quit, MenuBar::File, "Quit", "Quit");
   title(MenuBar::Edit, "Edit", "Edit");
   item(EditMenu::UndoCursorMove, MenuBar::Edit, "UndoCursorMove", "Undo Cursor Move", "Ctrl+Z");

@@ -94,6 +94,8 @@ inline constexpr int LoadNeg = 4;
 inline constexpr int LoadAutoCal = 5;
 inline constexpr int Export = 6;
 inline constexpr int Quit = 7;
+inline constexpr int OpenRdml = 21;
+inline constexpr int ExportRdml = 22;
 } // namespace FileMenu
 namespace EditMenu {
 inline constexpr int UndoCursorMove = 20;

@@ -308,7 +308,9 @@ TEST_F(MainPanelTest, MenuBarHasItemsCaptionsAndShortcuts) {
       {3, 2, "Load QUELT Data", "Ctrl+O"},
       {4, 2, "Load negative Data", ""},
       {5, 2, "Load Auto Calibration", ""},
+      {21, 2, "Open RDML\xE2\x80\xA6", "Ctrl+Shift+O"},
       {6, 2, "Export Data", ""},
+      {22, 2, "Export RDML\xE2\x80\xA6", "Ctrl+Shift+E"},
       {7, 2, "Quit", ""},
       {9, 8, "Beginner", ""},
       {10, 8, "Intermediate", ""},
@@ -335,7 +337,7 @@ TEST_F(MainPanelTest, MenuBarHasItemsCaptionsAndShortcuts) {
   for (auto [id, caption] :
        {std::pair{2, "File"}, {8, "View"}, {12, "Settings"}, {15, "Help"}, {19, "Edit"}})
     EXPECT_EQ(bar->find(id)->caption, caption);
-  EXPECT_EQ(bar->entries.size(), 18u);
+  EXPECT_EQ(bar->entries.size(), 20u);
 }
 
 TEST_F(MainPanelTest, EveryControlSaysWhatItIsFor) {

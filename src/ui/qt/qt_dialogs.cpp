@@ -2,6 +2,7 @@
 
 #include "ui/qt/help_window.h"
 #include "ui/qt/qt_convert.h"
+#include "ui/qt/reaction_dialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -120,6 +121,11 @@ void QtDialogs::showHelp() {
 void QtDialogs::runLoaded(const std::string& path) {
   memory_.addRecentRun(
       QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath());
+}
+
+void QtDialogs::browseReactions(ui::ReactionBrowser& browser) {
+  ReactionDialog dialog(browser, parent());
+  dialog.exec();
 }
 
 } // namespace quelt::gui

@@ -32,6 +32,7 @@ public:
   std::optional<std::string> selectFolder(std::string_view title) override;
   void showHelp() override;
   void runLoaded(const std::string& path) override;
+  void browseReactions(ui::ReactionBrowser& browser) override;
 
   HelpWindow* helpWindow() const { return help_; }
 

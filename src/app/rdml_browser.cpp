@@ -1,0 +1,225 @@
+#include "app/rdml_browser.h"
+
+#include "app/settings_file.h"
+#include "app/version.h"
+#include "data/data_store.h"
+#include "import/rdml_calibration.h"
+#include "import/rdml_loader.h"
+#include "import/rdml_reader.h"
+#include "import/rdml_writer.h"
+#include "ui/colors.h"
+#include "ui/dialogs.h"
+#include "ui/main_panel.h"
+#include "ui/message_detail.h"
+#include "ui/number_format.h"
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace quelt::app {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+namespace rdml = importing::rdml;
+
+// A readout the search has found: green, and a number.
+std::optional<double> found(int control) {
+  if (ui::textBgColor(ui::mainpanel, control) != ui::Color::Green) return std::nullopt;
+  const double value = ui::getDouble(ui::mainpanel, control);
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::string shown(std::optional<double> value) {
+  return value ? ui::formatNumber(*value, {ui::NumberFormat::Style::Fixed, 2}) : "not found";
+}
+
+std::string quantityText(const rdml::Sample* sample, const std::string& target) {
+  const auto quantity = sample ? sample->quantityFor(target) : std::nullopt;
+  if (!quantity) return "";
+  std::string text = ui::formatNumber(quantity->value, {ui::NumberFormat::Style::Fixed, 6});
+  // 10000.000000 reads 10000; 0.125000 reads 0.125.
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return quantity->unit.empty() ? text : text + " " + quantity->unit;
+}
+
+std::string targetsText(const rdml::Reaction& reaction) {
+  std::string text;
+  for (const rdml::TargetData& data : reaction.data)
+    text += (text.empty() ? "" : ", ") + data.target;
+  return text;
+}
+
+rdml::Provenance provenanceNow() {
+  return {std::string("QUELT Analysis ") + QUELT_BUILD_VERSION, currentSettingsText(),
+          rdml::dateTimeNow()};
+}
+
+bool readsChannelB() {
+  return data::hasData[static_cast<std::size_t>(data::kValueEntry + data::Channel::B)] != 0;
+}
+
+} // namespace
+
+AnalysedRdml& analysedRdml() {
+  static AnalysedRdml analysed;
+  return analysed;
+}
+
+RdmlBrowser::RdmlBrowser(std::string path, rdml::Document document)
+    : path_(std::move(path)), document_(std::move(document)) {
+  const std::vector<std::string> all = targets();
+  if (!all.empty()) targetA_ = all[0];
+  if (all.size() > 1 && readsChannelB()) targetB_ = all[1];
+  select();
+}
+
+std::string RdmlBrowser::fileName() const {
+  return std::filesystem::path(path_).filename().string();
+}
+
+std::vector<std::string> RdmlBrowser::targets() const {
+  std::vector<std::string> ids;
+  for (const rdml::Target& target : document_.targets)
+    ids.push_back(target.id);
+  return ids;
+}
+
+void RdmlBrowser::chooseTargets(const std::string& a, const std::string& b) {
+  targetA_ = a;
+  targetB_ = b;
+  select();
+}
+
+void RdmlBrowser::select() {
+  selection_.reset();
+  results_.clear();
+  problem_.clear();
+  if (targetA_.empty()) {
+    problem_ = "The file names no target";
+    return;
+  }
+  auto chosen = rdml::selectReactions(document_, {targetA_, targetB_, {}, {}});
+  if (auto* problem = std::get_if<rdml::Problem>(&chosen)) {
+    problem_ = problem->text;
+    return;
+  }
+  selection_ = std::get<rdml::Selection>(std::move(chosen));
+  results_.assign(selection_->reactions.size(), "");
+}
+
+std::vector<ui::ReactionBrowser::Row> RdmlBrowser::rows() const {
+  std::vector<Row> rows;
+  if (!selection_) return rows;
+  for (std::size_t i = 0; i < selection_->reactions.size(); ++i) {
+    const rdml::Reaction& reaction = *selection_->reactions[i].reaction;
+    const rdml::Sample* sample = document_.sample(reaction.sample);
+    rows.push_back({reaction.well, reaction.sample, sample ? sample->typeFor(targetA_) : "unkn",
+                    quantityText(sample, targetA_), targetsText(reaction), results_[i]});
+  }
+  return rows;
+}
+
+// Loads and searches the reaction; its result goes into its row and into what File > Export
+// RDML... writes.
+bool RdmlBrowser::load(std::size_t row) {
+  const rdml::ChosenReaction& chosen = selection_->reactions[row];
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  if (importing::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
+    results_[row] = "not loaded";
+    return false;
+  }
+  const std::optional<double> ttpA = found(MP::TTPChanA);
+  const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : found(MP::TTPChanB);
+  results_[row] = "TTP A " + shown(ttpA);
+  if (!targetB_.empty()) results_[row] += ", B " + shown(ttpB);
+  if (const auto ratio = found(MP::TTPratio); ratio && !targetB_.empty())
+    results_[row] += ", ratio " + ui::formatNumber(*ratio, {ui::NumberFormat::Style::Fixed, 3});
+  AnalysedRdml& analysed = analysedRdml();
+  analysed.path = path_;
+  analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_, ttpA, ttpB);
+  return true;
+}
+
+bool RdmlBrowser::analyse(std::size_t row) {
+  if (!selection_ || row >= selection_->reactions.size()) return false;
+  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+    ui::messagePopup("Error", problem->text);
+    return false;
+  }
+  return load(row);
+}
+
+void RdmlBrowser::analyseAll() {
+  if (!selection_) return;
+  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+    ui::messagePopup("Error", problem->text);
+    return;
+  }
+  ui::displayPanel(ui::waitpanel);
+  for (std::size_t row = 0; row < selection_->reactions.size(); ++row)
+    load(row);
+  ui::hidePanel(ui::waitpanel);
+}
+
+bool RdmlBrowser::fillCalibration() {
+  if (!selection_) return false;
+  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+    ui::messagePopup("Error", problem->text);
+    return false;
+  }
+  if (targetB_.empty()) {
+    ui::messagePopup("Error", "The calibration is fitted to the TTP ratio: choose a target for B");
+    return false;
+  }
+  auto standards = importing::standardsOf(document_, *selection_, targetA_);
+  if (auto* problem = std::get_if<rdml::Problem>(&standards)) {
+    ui::messagePopup("Error", problem->text);
+    return false;
+  }
+  ui::displayPanel(ui::waitpanel);
+  importing::calibrateFromStandards(path_, *selection_, targetA_, targetB_,
+                                    std::get<std::vector<importing::StandardResult>>(standards));
+  ui::hidePanel(ui::waitpanel);
+  return true;
+}
+
+void openRdmlCommand() {
+  const auto path = ui::dialogs().openFile("Open RDML file", "*.rdml;*.rdm;*.xml");
+  if (!path || path->empty()) return;
+  auto read = rdml::readFile(*path);
+  if (const auto* problem = std::get_if<rdml::Problem>(&read)) {
+    ui::messagePopup("Error", "The RDML file could not be read", problem->text);
+    return;
+  }
+  RdmlBrowser browser(*path, std::get<rdml::Document>(std::move(read)));
+  ui::dialogs().browseReactions(browser);
+}
+
+void exportRdmlCommand() {
+  AnalysedRdml& analysed = analysedRdml();
+  const bool reactions = !analysed.gathered.empty() && analysed.path == data::QUELTfilename;
+  const bool run = !reactions && !data::QUELTfilename.empty() && data::QUELTdata.count > 0;
+  if (!reactions && !run) {
+    ui::dialogs().status("Nothing exported: no run or reaction has been analysed");
+    return;
+  }
+  const auto chosen = ui::dialogs().saveFile("Export RDML", "*.rdml");
+  if (!chosen || chosen->empty()) return;
+  importing::RdmlExport current;
+  if (run) current.addLoadedRun(data::QUELTfilename, found(MP::TTPChanA), found(MP::TTPChanB));
+  const importing::RdmlExport& written = reactions ? analysed.gathered : current;
+  const files::WriteResult result = rdml::writeFile(*chosen, written.xml(provenanceNow()));
+  if (result.ok())
+    ui::dialogs().status(
+        "Exported " +
+        ui::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
+        " to " + *chosen);
+  else
+    ui::messagePopup("Error", "The RDML file could not be written", *chosen + ": " + result.error);
+}
+
+} // namespace quelt::app
