@@ -36,6 +36,8 @@ Options:
   --negative NEG.csv    the separate negative-control file, chosen as the LoadNeg button chooses it
                         (analyze, calibrate)
   --export DIR          analyze: export every stage block of each run into DIR/<run name>/
+  --export-rdml OUT     analyze: write the runs or reactions analysed as an RDML file, each
+                        TTP as its target's Cq (an RDML file read in is written back whole)
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
   --rdml FILE.rdml      analyze, calibrate: the reactions of an RDML file (zipped or plain XML)
@@ -78,7 +80,7 @@ namespace {
 bool takesValue(const std::string& option) {
   static const std::set<std::string> withValue{
       "--settings", "--negative", "--set",      "--export", "--save-settings", "--save",
-      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions"};
+      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions",     "--export-rdml"};
   return withValue.count(option) != 0;
 }
 
@@ -93,7 +95,8 @@ bool allowed(const std::string& command, const std::string& option) {
   if (option == "--settings" || option == "--set") return true;
   if (rdmlOption(option)) return command == "analyze" || command == "calibrate";
   if (command == "analyze")
-    return option == "--negative" || option == "--export" || option == "--json";
+    return option == "--negative" || option == "--export" || option == "--export-rdml" ||
+           option == "--json";
   if (command == "calibrate")
     return option == "--negative" || option == "--save-settings" || option == "--json";
   if (command == "settings") return option == "--save";
@@ -203,6 +206,8 @@ parseCommandLine(const std::vector<std::string>& args) {
         options.negativeFile = value;
       } else if (arg == "--export") {
         options.exportDir = value;
+      } else if (arg == "--export-rdml") {
+        options.exportRdml = value;
       } else if (rdmlOption(arg)) {
         if (auto error = takeRdmlOption(options, arg, value)) return *error;
       } else {

@@ -13,6 +13,7 @@ struct CommandLineOptions {
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
   std::string exportDir;
+  std::string exportRdml; // analyze --export-rdml
   std::string saveSettings; // calibrate --save-settings, settings --save
   bool json = false;
   std::vector<std::string> files; // runs (analyze), the sequence (calibrate), the file (rdml)

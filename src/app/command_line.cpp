@@ -5,6 +5,7 @@
 #include "app/cli_options.h"
 #include "app/cli_report.h"
 #include "app/rdml_commands.h"
+#include "app/rdml_output.h"
 #include "app/settings_file.h"
 #include "app/utf8_text.h"
 #include "app/version.h"
@@ -57,6 +58,7 @@ int analyze(const CommandLineOptions& options) {
   if (!options.exportDir.empty())
     exportPlan =
         ExportPlan{files::Folder::create(options.exportDir), exportFolderNames(options.files)};
+  RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
@@ -65,15 +67,19 @@ int analyze(const CommandLineOptions& options) {
       const ExportPlan* plan = exportPlan ? &*exportPlan : nullptr;
       results.push_back(
           analyzeOne(session, options.files[i], plan, plan ? &plan->names[i] : nullptr));
+      const RunResult& r = results.back();
+      rdmlOutput.addRun(options.files[i], r.ok, foundTtp(r.foundA, r.ttpA),
+                        foundTtp(r.foundB, r.ttpB));
       if (options.json) {
         std::cout << runJson(results.back()) << std::endl;
       }
     }
   }
   if (!options.json) printRunTable(results, std::cout, std::cerr);
+  const bool rdmlWritten = rdmlOutput.write();
   for (const RunResult& r : results)
     if (!r.ok || !r.written) return 1;
-  return 0;
+  return rdmlWritten ? 0 : 1;
 }
 
 int calibrate(const CommandLineOptions& options) {

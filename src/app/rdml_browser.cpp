@@ -1,7 +1,6 @@
 #include "app/rdml_browser.h"
 
-#include "app/settings_file.h"
-#include "app/version.h"
+#include "app/rdml_output.h"
 #include "data/data_store.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_loader.h"
@@ -51,11 +50,6 @@ std::string targetsText(const rdml::Reaction& reaction) {
   for (const rdml::TargetData& data : reaction.data)
     text += (text.empty() ? "" : ", ") + data.target;
   return text;
-}
-
-rdml::Provenance provenanceNow() {
-  return {std::string("QUELT Analysis ") + QUELT_BUILD_VERSION, currentSettingsText(),
-          rdml::dateTimeNow()};
 }
 
 bool readsChannelB() {
@@ -212,7 +206,7 @@ void exportRdmlCommand() {
   importing::RdmlExport current;
   if (run) current.addLoadedRun(data::QUELTfilename, found(MP::TTPChanA), found(MP::TTPChanB));
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
-  const files::WriteResult result = rdml::writeFile(*chosen, written.xml(provenanceNow()));
+  const files::WriteResult result = rdml::writeFile(*chosen, written.xml(programProvenance()));
   if (result.ok())
     ui::dialogs().status(
         "Exported " +

@@ -2,6 +2,7 @@
 
 #include "app/batch_session.h"
 #include "app/cli_export.h"
+#include "app/rdml_output.h"
 #include "app/rdml_report.h"
 #include "app/utf8_text.h"
 #include "import/rdml_calibration.h"
@@ -104,6 +105,7 @@ int analyzeRdml(const CommandLineOptions& options) {
   if (!options.exportDir.empty())
     exportPlan =
         ExportPlan{files::Folder::create(options.exportDir), exportNames(options, selection)};
+  RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<ReactionResult> results;
   {
     ProgressLine progress(selection.reactions.size());
@@ -113,13 +115,18 @@ int analyzeRdml(const CommandLineOptions& options) {
       const ExportPlan* plan = exportPlan ? &*exportPlan : nullptr;
       results.push_back(analyzeReaction(session, options, *document, selection.reactions[i], plan,
                                         plan ? &plan->names[i] : nullptr));
+      const RunResult& r = results.back().run;
+      rdmlOutput.addReaction(*document, selection, selection.reactions[i], options.targetA,
+                             options.targetB, r.ok, foundTtp(r.foundA, r.ttpA),
+                             foundTtp(r.foundB, r.ttpB));
       if (options.json) std::cout << reactionJson(results.back()) << std::endl;
     }
   }
   if (!options.json) printReactionResults(results, std::cout, std::cerr);
+  const bool rdmlWritten = rdmlOutput.write();
   for (const ReactionResult& r : results)
     if (!r.run.ok || !r.run.written) return 1;
-  return 0;
+  return rdmlWritten ? 0 : 1;
 }
 
 int calibrateRdml(const CommandLineOptions& options) {

@@ -22,7 +22,8 @@ bool reads(int entry) {
 // scale is not known: none.
 std::optional<double> fileUnits(std::optional<double> ttpMinutes) {
   if (!ttpMinutes || !(timeBase > 0)) return std::nullopt;
-  const double units = *ttpMinutes * 60.0 / timeBase;
+  // Time units per minute first: with one minute per unit the TTP passes unchanged.
+  const double units = *ttpMinutes * (60.0 / timeBase);
   return std::isfinite(units) ? std::optional<double>(units) : std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include "import/rdml_reader.h"
 #include "json_fields.h"
 #include "run_program.h"
 #include "test_support.h"
@@ -319,6 +320,112 @@ TEST_F(CommandLineRdml, ChoicesTheFileCannotMeetAreUsageErrors) {
                                      dir.path());
   EXPECT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_EQ(lines(chosen.out).size(), 8u);
+}
+
+// The reaction's data for the target in the first run of a written RDML file.
+const importing::rdml::TargetData& dataOf(const importing::rdml::Document& doc,
+                                          std::size_t reaction, const std::string& target) {
+  const auto* data = doc.experiments.at(0).runs.at(0).reactions.at(reaction).find(target);
+  if (!data) throw std::runtime_error("no data for " + target);
+  return *data;
+}
+
+importing::rdml::Document readWritten(const fs::path& path) {
+  auto read = importing::rdml::readFile(path.string());
+  if (auto* problem = std::get_if<importing::rdml::Problem>(&read))
+    throw std::runtime_error(problem->text);
+  return std::get<importing::rdml::Document>(std::move(read));
+}
+
+// Run files written as RDML and read back: one reaction per run file with the run's readings,
+// each TTP its target's Cq, and the same TTPs when the written file is analysed again.
+TEST_F(CommandLineRdml, RunFilesExportedAsRdmlReadBackWithTheirCurvesAndCq) {
+  std::vector<std::string> runs;
+  for (const char* name : {"rnasep_01.csv", "rnasep_05.csv", "rnasep_12.csv"})
+    runs.push_back(sourcePath(std::string("tests/data/rdml/runs/") + name).string());
+  const std::vector<std::string> settings = with({"--set", "ParserDefaults=EasyQ"}, kSearch);
+  const ProgramRun csv = runQuelt(
+      with(with({"analyze", "--export-rdml", (dir / "runs.rdml").string()}, settings), runs),
+      dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto results = lines(csv.out);
+  ASSERT_EQ(results.size(), 3u);
+
+  const importing::rdml::Document doc = readWritten(dir / "runs.rdml");
+  EXPECT_EQ(doc.version, "1.3");
+  ASSERT_EQ(doc.experiments.at(0).runs.at(0).reactions.size(), 3u);
+  for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(runs[r]);
+    EXPECT_EQ(doc.experiments[0].runs[0].reactions[r].sample, fs::path(runs[r]).filename());
+    for (const auto& [target, key] : {std::pair{"A", "ttp_a"}, std::pair{"B", "ttp_b"}}) {
+      const auto& data = dataOf(doc, r, target);
+      EXPECT_EQ(data.points.size(), 40u);
+      EXPECT_EQ(data.points[4].cycle, 5.0); // the time column's minutes
+      if (jsonField(results[r], std::string("found_") + (target[0] == 'A' ? "a" : "b")) == "true")
+        EXPECT_EQ(*data.cq, jsonDouble(results[r], key)); // minutes per cycle: 1
+      else
+        EXPECT_FALSE(data.cq.has_value());
+    }
+  }
+
+  const ProgramRun again = runQuelt(with({"analyze", "--rdml", (dir / "runs.rdml").string(),
+                                          "--target-a", "A", "--target-b", "B"},
+                                         settings),
+                                    dir.path());
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto reread = lines(again.out);
+  ASSERT_EQ(reread.size(), 3u);
+  for (std::size_t r = 0; r < 3; ++r)
+    for (const std::string key : {"found_a", "ttp_a", "found_b", "ttp_b", "ratio"})
+      EXPECT_EQ(jsonField(reread[r], key), jsonField(results[r], key)) << r << " " << key;
+}
+
+// The cycler's export written back: every reaction kept, each analysed well's Cq the TTP in
+// cycles, and analysing the written file gives the same TTPs.
+TEST_F(CommandLineRdml, AnRdmlFileIsWrittenBackWithTheTtpsAsItsCq) {
+  const std::vector<std::string> args = with(
+      {"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)", "--target-a", kTarget}, kSearch);
+  const ProgramRun first =
+      runQuelt(with(args, {"--rdml", realRdml(), "--export-rdml", (dir / "back.rdml").string()}),
+               dir.path());
+  ASSERT_EQ(first.status, 0) << first.err;
+  const importing::rdml::Document original = readWritten(realRdml());
+  const importing::rdml::Document back = readWritten(dir / "back.rdml");
+  EXPECT_EQ(back.version, "1.0");
+  const auto wells = lines(first.out);
+  ASSERT_EQ(wells.size(), 24u);
+  for (std::size_t w = 0; w < wells.size(); ++w) {
+    const auto& data = dataOf(back, w, kTarget);
+    const auto& before = dataOf(original, w, kTarget);
+    ASSERT_EQ(data.points.size(), before.points.size());
+    EXPECT_EQ(data.points.back().fluorescence, before.points.back().fluorescence);
+    if (jsonField(wells[w], "found_a") == "true")
+      EXPECT_EQ(*data.cq, jsonDouble(wells[w], "ttp_a")) << w; // one cycle is one minute
+    else
+      EXPECT_FALSE(data.cq.has_value()) << w; // the cycler's 40 replaced by "not available"
+  }
+  const ProgramRun second =
+      runQuelt(with(args, {"--rdml", (dir / "back.rdml").string()}), dir.path());
+  ASSERT_EQ(second.status, 0) << second.err;
+  const auto rewells = lines(second.out);
+  ASSERT_EQ(rewells.size(), 24u);
+  for (std::size_t w = 0; w < wells.size(); ++w)
+    EXPECT_EQ(jsonField(rewells[w], "ttp_a"), jsonField(wells[w], "ttp_a")) << w;
+}
+
+TEST_F(CommandLineRdml, AnRdmlFileThatCannotBeWrittenExitsOne) {
+  fs::create_directory(dir / "taken.rdml");
+  const ProgramRun run = runQuelt(with({"analyze", "--set", "ParserDefaults=EasyQ (1 reagent)",
+                                        "--rdml", realRdml(), "--target-a", kTarget, "--reactions",
+                                        "B2", "--export-rdml", (dir / "taken.rdml").string()},
+                                       kSearch),
+                                  dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write '" + (dir / "taken.rdml").string() + "'"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(lines(run.out).size(), 1u); // the reaction's result is still reported
+  EXPECT_TRUE(isUsageError(runQuelt({"calibrate", "--export-rdml", "x.rdml", "seq.cal"}),
+                           "option '--export-rdml' does not go with 'calibrate'"));
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// Writing what was analysed as RDML: analyze's --export-rdml OUT.rdml and the window's File >
+// Export RDML... The runs or reactions are gathered as they are analysed and written at the end,
+// with the program's name, version and settings in the document.
+
+#include "import/rdml_export.h"
+#include "import/rdml_writer.h"
+
+#include <optional>
+#include <string>
+
+namespace quelt::app {
+
+// A TTP readout's value when the search found it.
+inline std::optional<double> foundTtp(bool found, double ttp) {
+  return found ? std::optional<double>(ttp) : std::nullopt;
+}
+
+// This program, its version, the settings in force and the time now, for the document.
+importing::rdml::Provenance programProvenance();
+
+// --export-rdml: nothing happens without a path.
+class RdmlOutput {
+public:
+  explicit RdmlOutput(std::string path) : path_(std::move(path)) {}
+
+  // The run just analysed from a run file; one that did not load is left out.
+  void addRun(const std::string& file, bool loaded, std::optional<double> ttpA,
+              std::optional<double> ttpB);
+  // The reaction just analysed; one that did not load keeps the Cq its file gives it.
+  void addReaction(const importing::rdml::Document& document,
+                   const importing::rdml::Selection& selection,
+                   const importing::rdml::ChosenReaction& chosen, const std::string& targetA,
+                   const std::string& targetB, bool loaded, std::optional<double> ttpA,
+                   std::optional<double> ttpB);
+
+  // Writes the file after the last run. False when it was to be written and is not, the reason
+  // on standard error: a failed write, or nothing analysed to write.
+  bool write() const;
+
+private:
+  std::string path_;
+  importing::RdmlExport gathered_;
+};
+
+} // namespace quelt::app
