@@ -23,21 +23,8 @@ namespace MP = ui::MainPanel;
 constexpr const char* kEasyQ = "60000,5|0:2,3,0,4,5,0";
 const rdml::Provenance kProvenance{"QUELT Analysis 9.9", "", "2026-12-15T14:50:00Z"};
 
-class RdmlExportTest : public HeadlessProgramTest {
+class RdmlExportTest : public RdmlProgramTest {
 protected:
-  void useFormat(const std::string& format, int timeData = 1) {
-    ui::setInt(ui::mainpanel, MP::TimeData, timeData);
-    ASSERT_EQ(commitText(MP::Columns, format), 0);
-    clearMessages();
-  }
-  int loadCsv(const std::string& name) {
-    dialogs().answer(sourcePath("tests/data/rdml/runs/" + name).string());
-    return press(MP::Load);
-  }
-  std::vector<double> row(int r) const {
-    const auto samples = std::as_const(QUELTdata).row(r).first(QUELTdata.count);
-    return {samples.begin(), samples.end()};
-  }
   rdml::Document written(const RdmlExport& gathered) {
     return readOk(rdml::parseDocument(gathered.xml(kProvenance)));
   }

@@ -1,6 +1,9 @@
 #include "rdml_fixture.h"
 
+#include "data/data_store.h"
 #include "test_support.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -65,6 +68,22 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& member
   zip_source_free(buffer);
   zip_error_fini(&error);
   return bytes;
+}
+
+void RdmlProgramTest::useFormat(const std::string& format, int timeData) {
+  ui::setInt(ui::mainpanel, ui::MainPanel::TimeData, timeData);
+  ASSERT_EQ(commitText(ui::MainPanel::Columns, format), 0);
+  clearMessages();
+}
+
+int RdmlProgramTest::loadCsv(const std::string& name) {
+  dialogs().answer(sourcePath("tests/data/rdml/runs/" + name).string());
+  return press(ui::MainPanel::Load);
+}
+
+std::vector<double> RdmlProgramTest::row(int r) const {
+  const auto samples = std::as_const(data::QUELTdata).row(r).first(data::QUELTdata.count);
+  return {samples.begin(), samples.end()};
 }
 
 } // namespace quelt::test

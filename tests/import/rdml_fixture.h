@@ -2,6 +2,7 @@
 
 // Small RDML documents and archives for the tests, and the cycler's export kept in tests/data.
 
+#include "headless_program.h"
 #include "import/rdml_document.h"
 
 #include <string>
@@ -28,5 +29,16 @@ std::string reactionXml(const std::string& id, const std::string& sample,
 
 // A zip archive of the members (name, content), deflated.
 std::string zipOf(const std::vector<std::pair<std::string, std::string>>& members);
+
+// The program started headlessly, with the converted runs of the cycler's export at hand.
+class RdmlProgramTest : public HeadlessProgramTest {
+protected:
+  // Commits the column format (Time Data "Real (min)", or 0 for "Index").
+  void useFormat(const std::string& format, int timeData = 1);
+  // Loads tests/data/rdml/runs/name as the Load button does.
+  int loadCsv(const std::string& name);
+  // Row r of QUELTdata over the loaded grid.
+  std::vector<double> row(int r) const;
+};
 
 } // namespace quelt::test

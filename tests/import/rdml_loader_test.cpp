@@ -43,21 +43,8 @@ std::vector<double> cycles(int count, double first = 1, double step = 1) {
   return c;
 }
 
-class RdmlLoaderTest : public HeadlessProgramTest {
+class RdmlLoaderTest : public RdmlProgramTest {
 protected:
-  void useFormat(const std::string& format, int timeData = 1) {
-    ui::setInt(ui::mainpanel, MP::TimeData, timeData);
-    ASSERT_EQ(commitText(MP::Columns, format), 0);
-    clearMessages();
-  }
-  int loadCsv(const std::string& name) {
-    dialogs().answer(sourcePath("tests/data/rdml/runs/" + name).string());
-    return press(MP::Load);
-  }
-  std::vector<double> row(int r) const {
-    const auto samples = std::as_const(QUELTdata).row(r).first(QUELTdata.count);
-    return {samples.begin(), samples.end()};
-  }
   // Loads reaction "7" (well A7) made of the given target data, channel A from target "A".
   int loadMade(std::vector<rdml::TargetData> data, const std::string& targetB = "") {
     made_ = rdml::Reaction{"7", "A7", "S", std::move(data)};
