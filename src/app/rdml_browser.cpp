@@ -122,6 +122,7 @@ std::vector<ui::ReactionBrowser::Row> RdmlBrowser::rows() const {
 bool RdmlBrowser::load(std::size_t row) {
   const rdml::ChosenReaction& chosen = selection_->reactions[row];
   ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  analysedRdml().reactionLoaded = path_;
   if (importing::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
     results_[row] = "not loaded";
     return false;
@@ -175,6 +176,7 @@ bool RdmlBrowser::fillCalibration() {
     return false;
   }
   ui::displayPanel(ui::waitpanel);
+  analysedRdml().reactionLoaded = path_;
   importing::calibrateFromStandards(path_, *selection_, targetA_, targetB_,
                                     std::get<std::vector<importing::StandardResult>>(standards));
   ui::hidePanel(ui::waitpanel);
@@ -189,6 +191,9 @@ void openRdmlCommand() {
     ui::messagePopup("Error", "The RDML file could not be read", problem->text);
     return;
   }
+  // What File > Export RDML... writes starts with this file.
+  analysedRdml().path = *path;
+  analysedRdml().gathered = importing::RdmlExport();
   RdmlBrowser browser(*path, std::get<rdml::Document>(std::move(read)));
   ui::dialogs().browseReactions(browser);
 }
@@ -196,7 +201,9 @@ void openRdmlCommand() {
 void exportRdmlCommand() {
   AnalysedRdml& analysed = analysedRdml();
   const bool reactions = !analysed.gathered.empty() && analysed.path == data::QUELTfilename;
-  const bool run = !reactions && !data::QUELTfilename.empty() && data::QUELTdata.count > 0;
+  // A reaction loaded from an RDML file is no run file, even when its results were given up.
+  const bool run = !reactions && !data::QUELTfilename.empty() && data::QUELTdata.count > 0 &&
+                   data::QUELTfilename != analysed.reactionLoaded;
   if (!reactions && !run) {
     ui::dialogs().status("Nothing exported: no run or reaction has been analysed");
     return;

@@ -19,8 +19,9 @@ namespace quelt::app {
 
 // What the window analysed from an RDML file, kept for File > Export RDML...
 struct AnalysedRdml {
-  std::string path; // the RDML file its reactions came from
+  std::string path; // the RDML file opened last; the reactions gathered came from it
   importing::RdmlExport gathered;
+  std::string reactionLoaded; // the RDML file of the last reaction loaded
 };
 AnalysedRdml& analysedRdml();
 

@@ -122,6 +122,13 @@ TEST_F(RdmlWindowTest, ReactionsAreListedAnalysedAndExported) {
   if (cq && lastTtp) {
     EXPECT_NEAR(*cq, *lastTtp, 1e-9); // one cycle is one minute
   }
+
+  // Opened again and closed: nothing of it analysed, and the reaction loaded is no run file.
+  open(realRdml(), [](ui::ReactionBrowser&) {});
+  clearMessages();
+  menu(ui::FileMenu::ExportRdml);
+  EXPECT_EQ(dialogs().statusNotes().back(),
+            "Nothing exported: no run or reaction has been analysed");
 }
 
 TEST_F(RdmlWindowTest, StandardsFillTheCalibrationTable) {
