@@ -1,7 +1,8 @@
 // An RDML file from bytes, a zip archive or plain XML: unpacked and read, listed as the rdml
 // command lists it, and its first reactions chosen and loaded into the data store by the real
-// loader, with automatic analysis behind it. The first byte picks the column format, the
-// integration time and automatic analysis; the rest is the file.
+// loader, with automatic analysis behind it; then written back with Cq values of its first
+// reactions, and read again. The first byte picks the column format, the integration time and
+// automatic analysis; the rest is the file.
 
 #include "app/rdml_report.h"
 #include "data/data_store.h"
@@ -10,15 +11,18 @@
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
+#include "import/rdml_writer.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +106,46 @@ void loadSome(const rdml::Document& document) {
   }
 }
 
+// The document written back with a Cq for the first targets (a fraction, none found, a huge
+// value) reads again: the same experiments, runs, reactions and points, and those Cq values.
+void checkWrittenBack(const rdml::Document& document) {
+  const std::array<std::optional<double>, 3> values{1.0 / 3.0, std::nullopt, 1e300};
+  std::vector<rdml::FoundCq> cqs;
+  for (const rdml::Experiment& experiment : document.experiments)
+    for (const rdml::Run& run : experiment.runs)
+      for (const rdml::Reaction& reaction : run.reactions)
+        for (const rdml::TargetData& data : reaction.data)
+          if (cqs.size() < values.size())
+            cqs.push_back({experiment.id, run.id, reaction.id, data.target, values[cqs.size()]});
+  auto again = rdml::parseDocument(rdml::documentXml(
+      document, cqs, {"QUELT Analysis", "[A]\r\nB = 1\r\n", "2026-01-01T00:00:00Z"}));
+  const auto* back = std::get_if<rdml::Document>(&again);
+  require(back != nullptr, "a document written back does not read again");
+  require(back->experiments.size() == document.experiments.size(), "experiments lost");
+  std::size_t next = 0;
+  for (std::size_t e = 0; e < document.experiments.size(); ++e) {
+    const auto& runs = document.experiments[e].runs;
+    require(back->experiments[e].runs.size() == runs.size(), "runs lost");
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const auto& reactions = runs[r].reactions;
+      require(back->experiments[e].runs[r].reactions.size() == reactions.size(), "reactions lost");
+      for (std::size_t i = 0; i < reactions.size(); ++i) {
+        const auto& written = back->experiments[e].runs[r].reactions[i];
+        require(written.id == reactions[i].id && written.data.size() == reactions[i].data.size(),
+                "a reaction changed");
+        for (std::size_t d = 0; d < reactions[i].data.size(); ++d) {
+          require(written.data[d].points.size() == reactions[i].data[d].points.size(),
+                  "points lost");
+          const std::optional<double> expected =
+              next < cqs.size() ? cqs[next].cq : reactions[i].data[d].cq;
+          require(written.data[d].cq == expected, "a Cq not written as given");
+          ++next;
+        }
+      }
+    }
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -127,5 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   app::printReactionsJson(document, listing);
   app::printReactionsTable(document, listing);
   loadSome(document);
+  checkWrittenBack(document);
   return 0;
 }
