@@ -2,6 +2,7 @@
 
 #include "numeric/fit.h"
 #include "quant/calibration_points.h"
+#include "quant/calibration_statistics.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -138,7 +139,7 @@ int Estimate(int, int, int event, void*, int, int) {
   const double gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
   const double offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
   // Stored as it comes out: a ratio that is not a number or an overflow reads "n/a" or "inf".
-  ui::setDouble(ui::mainpanel, MP::Concentration, std::exp((ratio - offset) / gain));
+  ui::setDouble(ui::mainpanel, MP::Concentration, concentrationOf({gain, offset}, ratio));
   return 0;
 }
 
