@@ -10,8 +10,7 @@
 #include "data/data_store.h"
 #include "import/column_format.h"
 #include "quant/calibration_model.h"
-#include "quant/search_inputs.h"
-#include "ui/colors.h"
+#include "quant/current_calibration.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
@@ -25,36 +24,6 @@ namespace quelt::app {
 namespace {
 
 namespace MP = ui::MainPanel;
-
-bool readoutGreen(int control) {
-  return ui::textBgColor(ui::mainpanel, control) == ui::Color::Green;
-}
-
-// The calls as the run's search made them, from the same inputs.
-std::array<ChannelCall, 2> callsOfRun() {
-  std::array<ChannelCall, 2> calls;
-  if (data::decimData.valid == 0) return calls;
-  const auto outcomes = quant::currentOutcomes();
-  for (std::size_t c = 0; c < calls.size(); ++c) {
-    calls[c].call = quant::callName(outcomes[c].call);
-    if (std::isfinite(outcomes[c].snr)) calls[c].snr = outcomes[c].snr;
-    calls[c].threshold = outcomes[c].threshold;
-    for (quant::Flag flag : outcomes[c].flags.list())
-      calls[c].flags.emplace_back(quant::flagCode(flag));
-  }
-  return calls;
-}
-
-// Whether the last fit left the model as it was: Model refuses with an "Error" message of its
-// own (too few points, degenerate data, a gain the model cannot hold); the loader's messages
-// come first and are not the fit's.
-bool modelRefused(const std::vector<ui::ScriptedDialogs::Message>& messages) {
-  for (const auto& m : messages)
-    if (m.title == "Error" && (m.text == "At least 3 cal values are required to generate a model" ||
-                               m.text.find("The model was not changed") != std::string::npos))
-      return true;
-  return false;
-}
 
 } // namespace
 
@@ -114,17 +83,10 @@ std::optional<int> BatchSession::loadSettings(const std::string& path) {
   return std::nullopt;
 }
 
-void readSearchResults(RunResult& r) {
-  r.samples = data::QUELTdata.count;
-  r.foundA = r.ok && readoutGreen(MP::TTPChanA);
-  r.foundB = r.ok && readoutGreen(MP::TTPChanB);
-  r.foundRatio = r.ok && readoutGreen(MP::TTPratio);
-  r.ttpA = ui::getDouble(ui::mainpanel, MP::TTPChanA);
-  r.ttpB = ui::getDouble(ui::mainpanel, MP::TTPChanB);
-  r.ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
-  if (r.ok) r.calls = callsOfRun();
+void recordRun(RunResult& r, const std::string& file, bool loaded) {
+  // As the Estimate button would; the record makes the same estimate itself.
   quant::Estimate(ui::mainpanel, MP::Estimate, ui::Event::Commit, nullptr, 0, 0);
-  r.concentration = ui::getDouble(ui::mainpanel, MP::Concentration);
+  r.record = makeResultRecord(file, loaded);
 }
 
 CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOptions& options,
@@ -134,11 +96,10 @@ CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOpt
   for (int row = 1; row <= 6; ++row)
     c.table.emplace_back(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row),
                          ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row));
-  c.gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
-  c.offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
-  c.r2 = ui::getDouble(ui::mainpanel, MP::ModelRsq);
+  c.calibration = quant::currentCalibration();
   c.messages = session.takeMessages();
-  c.ok = ran && !modelRefused(c.messages);
+  // A refused fit leaves the model as it was, which is then no fit of the new table.
+  c.ok = ran && c.calibration.fitted();
   // A failed calibration has cleared the table: saving it would replace the settings the file
   // holds with a calibration that is not there.
   saved = true;
@@ -155,7 +116,7 @@ CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOpt
 }
 
 void exportResult(RunResult& r, const ExportPlan* plan, const std::string* name) {
-  if (plan == nullptr || !r.ok) return;
+  if (plan == nullptr || !r.ok()) return;
   for (const ExportFailure& failure : exportRun(plan->folder, *name)) {
     reportWriteFailure(failure.file, failure.reason);
     r.written = false;

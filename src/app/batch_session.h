@@ -47,9 +47,9 @@ private:
   std::shared_ptr<ui::ScriptedDialogs> dialogs_ = std::make_shared<ui::ScriptedDialogs>();
 };
 
-// What the readouts show after a load with automatic analysis: the sample count, the TTPs and
-// the ratio; then Estimate runs and the concentration is read. r.ok tells whether it loaded.
-void readSearchResults(RunResult& r);
+// After a load with automatic analysis: presses Estimate, as the command line always has, and
+// makes the record of the run loaded from `file`; `loaded` tells whether the load succeeded.
+void recordRun(RunResult& r, const std::string& file, bool loaded);
 
 // The message of a settings file saved.
 inline constexpr const char* kSettingsSaved = "Your settings file has been saved";

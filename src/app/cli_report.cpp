@@ -1,7 +1,9 @@
 #include "app/cli_report.h"
 
 #include "app/json_text.h"
+#include "app/result_formats.h"
 #include "app/utf8_text.h"
+#include "quant/calibration_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,52 +26,21 @@ std::string messagesJson(const std::vector<ui::ScriptedDialogs::Message>& messag
   return out + "]";
 }
 
-std::string boolean(bool value) {
-  return value ? "true" : "false";
-}
-
-std::string optionalJson(const std::optional<double>& value) {
-  return value ? jsonNumber(*value) : "null";
-}
-
-std::string stringsJson(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    out += (i ? ", " : "") + jsonString(texts[i]);
-  return out + "]";
-}
-
-std::string callsJson(const std::array<ChannelCall, 2>& calls) {
-  std::string out;
-  for (std::size_t c = 0; c < calls.size(); ++c) {
-    const std::string suffix = c == 0 ? "_a" : "_b";
-    out += ", \"call" + suffix + "\": " + jsonString(calls[c].call);
-    out += ", \"snr" + suffix + "\": " + optionalJson(calls[c].snr);
-    out += ", \"threshold" + suffix + "\": " + optionalJson(calls[c].threshold);
-    out += ", \"flags" + suffix + "\": " + stringsJson(calls[c].flags);
-  }
-  return out;
-}
-
-std::string optionalNumber(bool present, double value) {
-  return present ? jsonNumber(value) : "null";
-}
-
 enum class Style { Fixed, Exponent, General };
 
 // A number for people, or "-" when there is none.
-std::string readable(bool present, double value, Style style, int precision) {
-  if (!present || !std::isfinite(value)) return "-";
+std::string readable(std::optional<double> value, Style style, int precision) {
+  if (!value || !std::isfinite(*value)) return "-";
   char buffer[64];
   switch (style) {
   case Style::Fixed:
-    std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
+    std::snprintf(buffer, sizeof buffer, "%.*f", precision, *value);
     break;
   case Style::Exponent:
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, *value);
     break;
   case Style::General:
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, *value);
     break;
   }
   return buffer;
@@ -84,13 +55,14 @@ std::size_t characterCount(std::string_view text) {
 
 } // namespace
 
-std::string flagsColumn(const std::array<ChannelCall, 2>& calls) {
+std::string flagsColumn(const ResultRecord& record) {
   std::string out;
-  for (std::size_t c = 0; c < calls.size(); ++c) {
+  for (std::size_t c = 0; c < record.channels.size(); ++c) {
     std::string codes;
-    for (const std::string& flag : calls[c].flags)
+    for (quant::Flag flag : record.channels[c].flags.list())
       // A channel the layout does not read says so by its call alone.
-      if (flag != "no-channel") codes += (codes.empty() ? "" : ", ") + flag;
+      if (flag != quant::Flag::NoChannel)
+        codes += (codes.empty() ? "" : ", ") + std::string(quant::flagCode(flag));
     if (codes.empty()) continue;
     out += (out.empty() ? "" : "  ") + std::string(c == 0 ? "A: " : "B: ") + codes;
   }
@@ -104,71 +76,98 @@ std::string messageLine(const ui::ScriptedDialogs::Message& m) {
 }
 
 std::string runJson(const RunResult& r) {
-  const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
-  std::ostringstream out;
-  out << "{\"file\": " << jsonString(r.file) << ", \"ok\": " << boolean(r.ok)
-      << ", \"samples\": " << r.samples << ", \"ttp_a\": " << optionalNumber(r.foundA, r.ttpA)
-      << ", \"ttp_b\": " << optionalNumber(r.foundB, r.ttpB)
-      << ", \"found_a\": " << boolean(r.foundA) << ", \"found_b\": " << boolean(r.foundB)
-      << ", \"ratio\": " << optionalNumber(r.foundA && r.foundB, r.ratio)
-      << ", \"found_ratio\": " << boolean(r.foundRatio)
-      << ", \"concentration\": " << optionalNumber(concentrationKnown, r.concentration)
-      << callsJson(r.calls) << ", \"messages\": " << messagesJson(r.messages) << "}";
-  return out.str();
+  JsonObject object;
+  object.add("file", jsonString(r.record.file))
+      .add("ok", jsonBool(r.ok()))
+      .add("samples", std::to_string(r.record.samples));
+  addResultFields(object, r.record);
+  addProvenanceFields(object, r.record);
+  addCallFields(object, r.record);
+  object.add("messages", messagesJson(r.messages));
+  return object.oneLine();
 }
 
 std::string calibrationJson(const CalibrationResult& c) {
-  std::ostringstream out;
-  out << "{\"sequence\": " << jsonString(c.sequence) << ", \"table\": [";
+  std::string table = "[";
   for (std::size_t i = 0; i < c.table.size(); ++i)
-    out << (i ? ", " : "") << "[" << jsonNumber(c.table[i].first) << ", "
-        << jsonNumber(c.table[i].second) << "]";
-  out << "], \"gain\": " << jsonNumber(c.gain) << ", \"offset\": " << jsonNumber(c.offset)
-      << ", \"r2\": " << jsonNumber(c.r2) << ", \"ok\": " << boolean(c.ok)
-      << ", \"messages\": " << messagesJson(c.messages) << "}";
-  return out.str();
+    table += (i ? ", [" : "[") + jsonNumber(c.table[i].first) + ", " +
+             jsonNumber(c.table[i].second) + "]";
+  JsonObject object;
+  object.add("sequence", jsonString(c.sequence))
+      .add("table", table + "]")
+      .add("gain", jsonNumber(c.calibration.line.gain))
+      .add("offset", jsonNumber(c.calibration.line.offset))
+      .add("r2", jsonNumber(c.calibration.rSquared))
+      .add("ok", jsonBool(c.ok));
+  addCalibrationStatisticsFields(object, c.calibration);
+  object.add("messages", messagesJson(c.messages));
+  return object.oneLine();
 }
 
 void printRunTable(const std::vector<RunResult>& results, std::ostream& out, std::ostream& err) {
   std::vector<std::string> names;
   for (const RunResult& r : results)
-    names.push_back(printable(r.file));
+    names.push_back(printable(r.record.file));
   std::size_t width = 4;
   for (const std::string& name : names)
     width = std::max(width, characterCount(name));
   out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << "  "
       << std::setw(6) << "loaded" << std::setw(9) << "samples" << std::setw(11) << "TTP A"
       << std::setw(11) << "TTP B" << std::setw(9) << "ratio" << std::setw(15) << "concentration"
-      << std::setw(10) << "call A" << std::setw(10) << "call B" << "  flags" << '\n';
+      << std::setw(23) << "95% interval" << std::setw(10) << "call A" << std::setw(10) << "call B"
+      << "  flags" << '\n';
+  bool anyExtrapolated = false;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const RunResult& r = results[i];
-    const bool concentrationKnown = r.foundRatio && std::isfinite(r.concentration);
+    const ResultRecord& r = results[i].record;
+    const ConcentrationRecord* c = r.concentration ? &*r.concentration : nullptr;
+    const bool extrapolated = c != nullptr && c->extrapolated;
+    anyExtrapolated = anyExtrapolated || extrapolated;
+    std::string interval = "-";
+    if (c != nullptr && c->interval)
+      interval = readable(c->interval->low, Style::Exponent, 3) + ".." +
+                 readable(c->interval->high, Style::Exponent, 3);
     out << names[i] << std::string(width - characterCount(names[i]), ' ') << "  " << std::setw(6)
-        << (r.ok ? "yes" : "no") << std::setw(9) << r.samples << std::setw(11)
-        << readable(r.foundA, r.ttpA, Style::Fixed, 2) << std::setw(11)
-        << readable(r.foundB, r.ttpB, Style::Fixed, 2) << std::setw(9)
-        << readable(r.foundA && r.foundB, r.ratio, Style::Fixed, 3) << std::setw(15)
-        << readable(concentrationKnown, r.concentration, Style::Exponent, 3) << std::setw(10)
-        << r.calls[0].call << std::setw(10) << r.calls[1].call << "  " << flagsColumn(r.calls)
-        << '\n';
-    for (const auto& m : r.messages)
+        << (r.loaded ? "yes" : "no") << std::setw(9) << r.samples << std::setw(11)
+        << readable(r.channels[0].ttp, Style::Fixed, 2) << std::setw(11)
+        << readable(r.channels[1].ttp, Style::Fixed, 2) << std::setw(9)
+        << readable(r.ratio, Style::Fixed, 3) << std::setw(15)
+        << readable(r.concentrationValue(), Style::Exponent, 3) + (extrapolated ? "*" : "")
+        << std::setw(23) << interval << std::setw(10) << quant::callName(r.channels[0].call)
+        << std::setw(10) << quant::callName(r.channels[1].call) << "  " << flagsColumn(r) << '\n';
+    for (const auto& m : results[i].messages)
       err << names[i] << ": " << printable(messageLine(m)) << '\n';
   }
   out << "TTP in minutes; '-' where the search found nothing.\n";
+  if (anyExtrapolated) out << "* outside the calibrated range (extrapolated).\n";
 }
 
 void printCalibration(const CalibrationResult& c, std::ostream& out, std::ostream& err) {
+  const quant::CurrentCalibration& model = c.calibration;
+  const quant::CalibrationStatistics* statistics = model.statistics ? &*model.statistics : nullptr;
   out << "sequence: " << printable(c.sequence) << '\n';
   out << std::setw(4) << "row" << std::setw(16) << "concentration" << std::setw(12) << "TTP ratio"
+      << std::setw(11) << "residual" << '\n';
+  std::size_t point = 0; // residuals come one per calibration point, in row order
+  for (std::size_t i = 0; i < c.table.size(); ++i) {
+    const auto [concentration, ratio] = c.table[i];
+    std::optional<double> residual;
+    if (quant::classifyRow(concentration, ratio) == quant::RowKind::Point) {
+      if (statistics != nullptr && point < statistics->residuals.size())
+        residual = statistics->residuals[point];
+      ++point;
+    }
+    out << std::setw(4) << i + 1 << std::setw(16) << readable(concentration, Style::General, 4)
+        << std::setw(12) << readable(ratio, Style::Fixed, 4) << std::setw(11)
+        << readable(residual, Style::Fixed, 4) << '\n';
+  }
+  out << "model: ratio = " << readable(model.line.gain, Style::General, 6) << " * ln(x) + "
+      << readable(model.line.offset, Style::General, 6)
+      << ",  R^2 = " << readable(model.rSquared, Style::Fixed, 6) << (c.ok ? "" : "  (not fitted)")
       << '\n';
-  for (std::size_t i = 0; i < c.table.size(); ++i)
-    out << std::setw(4) << i + 1 << std::setw(16)
-        << readable(true, c.table[i].first, Style::General, 4) << std::setw(12)
-        << readable(true, c.table[i].second, Style::Fixed, 4) << '\n';
-  out << "model: ratio = " << readable(true, c.gain, Style::General, 6) << " * ln(x) + "
-      << readable(true, c.offset, Style::General, 6)
-      << ",  R^2 = " << readable(true, c.r2, Style::Fixed, 6) << (c.ok ? "" : "  (not fitted)")
-      << '\n';
+  if (statistics != nullptr)
+    out << "residual SD = " << readable(statistics->residualSd, Style::General, 4)
+        << ",  calibrated range " << readable(statistics->range.low, Style::General, 4) << " .. "
+        << readable(statistics->range.high, Style::General, 4) << '\n';
   for (const auto& m : c.messages)
     err << printable(messageLine(m)) << '\n';
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/result_record.h"
+#include "quant/current_calibration.h"
 #include "ui/dialogs.h"
 
 #include <array>
@@ -11,31 +13,20 @@
 
 namespace quelt::app {
 
-// The call on one channel and what it rests on.
-struct ChannelCall {
-  std::string call = "invalid";
-  std::optional<double> snr;
-  std::optional<double> threshold; // the Value the TTP was searched with
-  std::vector<std::string> flags;
-};
-
-// What one analysed run gave, as the command line reports it.
+// What one analysed run gave, as the command line reports it: the run's result record, and
+// what the command did with it.
 struct RunResult {
-  std::string file;
-  bool ok = false;
-  int samples = 0;
-  double ttpA = 0, ttpB = 0, ratio = 0, concentration = 0;
-  bool foundA = false, foundB = false, foundRatio = false;
-  bool written = true; // every file the run's export wrote is whole on disk
-  std::array<ChannelCall, 2> calls; // A, B
+  ResultRecord record;
+  bool written = true; // every file the run's export (and report) wrote is whole on disk
   std::vector<ui::ScriptedDialogs::Message> messages;
+  bool ok() const { return record.loaded; }
 };
 
 struct CalibrationResult {
   std::string sequence;
   std::vector<std::pair<double, double>> table; // (concentration, ratio) of the six rows
-  double gain = 0, offset = 0, r2 = 0;
-  bool ok = false;
+  quant::CurrentCalibration calibration;        // the model after the fit, and its statistics
+  bool ok = false;                              // a model was fitted
   std::vector<ui::ScriptedDialogs::Message> messages;
 };
 
@@ -44,7 +35,7 @@ std::string messageLine(const ui::ScriptedDialogs::Message& m);
 
 std::string runJson(const RunResult& r);
 // The flags of both channels for a table: "A: weak-rise  B: rise-unfinished, saturated", or "-".
-std::string flagsColumn(const std::array<ChannelCall, 2>& calls);
+std::string flagsColumn(const ResultRecord& record);
 std::string calibrationJson(const CalibrationResult& c);
 
 // For people: an aligned table on `out`, each run's messages on `err`. Names and messages are

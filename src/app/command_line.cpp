@@ -37,10 +37,10 @@ void chooseNegative(BatchSession& session, const std::string& path) {
 RunResult analyzeOne(BatchSession& session, const std::string& file, const ExportPlan* exportPlan,
                      const std::string* exportName) {
   RunResult r;
-  r.file = file;
   session.dialogs().answer(file);
-  r.ok = importing::Load(ui::mainpanel, MP::Load, ui::Event::Commit, nullptr, 0, 0) == 0;
-  readSearchResults(r);
+  const bool loaded =
+      importing::Load(ui::mainpanel, MP::Load, ui::Event::Commit, nullptr, 0, 0) == 0;
+  recordRun(r, file, loaded);
   exportResult(r, exportPlan, exportName);
   r.messages = session.takeMessages();
   return r;
@@ -68,8 +68,8 @@ int analyze(const CommandLineOptions& options) {
       results.push_back(
           analyzeOne(session, options.files[i], plan, plan ? &plan->names[i] : nullptr));
       const RunResult& r = results.back();
-      rdmlOutput.addRun(options.files[i], r.ok, foundTtp(r.foundA, r.ttpA),
-                        foundTtp(r.foundB, r.ttpB));
+      rdmlOutput.addRun(options.files[i], r.ok(), r.record.channels[0].ttp,
+                        r.record.channels[1].ttp);
       if (options.json) {
         std::cout << runJson(results.back()) << std::endl;
       }
@@ -78,7 +78,7 @@ int analyze(const CommandLineOptions& options) {
   if (!options.json) printRunTable(results, std::cout, std::cerr);
   const bool rdmlWritten = rdmlOutput.write();
   for (const RunResult& r : results)
-    if (!r.ok || !r.written) return 1;
+    if (!r.ok() || !r.written) return 1;
   return rdmlWritten ? 0 : 1;
 }
 

@@ -4,5 +4,6 @@ namespace quelt::app {
 
 int viewMode = 0;
 int loadDefaultSettings = 0;
+std::string freshStartSettings;
 
 } // namespace quelt::app

@@ -63,7 +63,6 @@ ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& 
                                const ExportPlan* exportPlan, const std::string* exportName) {
   const rdml::Reaction& reaction = *chosen.reaction;
   ReactionResult r;
-  r.run.file = options.rdmlFile;
   r.reaction = reaction.id;
   r.well = reaction.well;
   r.sample = reaction.sample;
@@ -71,9 +70,9 @@ ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& 
   r.sampleType = sample ? sample->typeFor(options.targetA) : "unkn";
   if (sample)
     if (const auto quantity = sample->quantityFor(options.targetA)) r.quantity = quantity->value;
-  r.run.ok =
+  const bool loaded =
       importing::loadReaction(options.rdmlFile, chosen, options.targetA, options.targetB) == 0;
-  readSearchResults(r.run);
+  recordRun(r.run, options.rdmlFile, loaded);
   exportResult(r.run, exportPlan, exportName);
   r.run.messages = session.takeMessages();
   return r;
@@ -117,15 +116,15 @@ int analyzeRdml(const CommandLineOptions& options) {
                                         plan ? &plan->names[i] : nullptr));
       const RunResult& r = results.back().run;
       rdmlOutput.addReaction(*document, selection, selection.reactions[i], options.targetA,
-                             options.targetB, r.ok, foundTtp(r.foundA, r.ttpA),
-                             foundTtp(r.foundB, r.ttpB));
+                             options.targetB, r.ok(), r.record.channels[0].ttp,
+                             r.record.channels[1].ttp);
       if (options.json) std::cout << reactionJson(results.back()) << std::endl;
     }
   }
   if (!options.json) printReactionResults(results, std::cout, std::cerr);
   const bool rdmlWritten = rdmlOutput.write();
   for (const ReactionResult& r : results)
-    if (!r.run.ok || !r.run.written) return 1;
+    if (!r.run.ok() || !r.run.written) return 1;
   return rdmlWritten ? 0 : 1;
 }
 

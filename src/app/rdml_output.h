@@ -12,11 +12,6 @@
 
 namespace quelt::app {
 
-// A TTP readout's value when the search found it.
-inline std::optional<double> foundTtp(bool found, double ttp) {
-  return found ? std::optional<double>(ttp) : std::nullopt;
-}
-
 // This program, its version, the settings in force and the time now, for the document.
 importing::rdml::Provenance programProvenance();
 

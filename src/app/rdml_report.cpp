@@ -150,15 +150,13 @@ void printReactionResults(const std::vector<ReactionResult>& results, std::ostre
                          "TTP B", "ratio", "concentration", "call A", "call B", "flags"}};
   for (const ReactionResult& r : results) {
     const RunResult& run = r.run;
-    const auto when = [](bool found, double value) {
-      return found ? std::optional<double>(value) : std::nullopt;
-    };
+    const ResultRecord& result = run.record;
     rows.push_back({r.reaction, r.well, r.sample, r.sampleType, shown(r.quantity, 6, 'g'),
-                    run.ok ? "yes" : "no", shown(when(run.foundA, run.ttpA), 2),
-                    shown(when(run.foundB, run.ttpB), 2),
-                    shown(when(run.foundA && run.foundB, run.ratio), 3),
-                    shown(when(run.foundRatio, run.concentration), 3, 'g'), run.calls[0].call,
-                    run.calls[1].call, flagsColumn(run.calls)});
+                    result.loaded ? "yes" : "no", shown(result.channels[0].ttp, 2),
+                    shown(result.channels[1].ttp, 2), shown(result.ratio, 3),
+                    shown(result.concentrationValue(), 3, 'g'),
+                    std::string(quant::callName(result.channels[0].call)),
+                    std::string(quant::callName(result.channels[1].call)), flagsColumn(result)});
     for (const auto& m : run.messages)
       err << "reaction " << printable(r.reaction) << ": " << printable(messageLine(m)) << '\n';
   }

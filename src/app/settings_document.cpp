@@ -280,6 +280,14 @@ int SettingsDocument::itemCount(std::string_view section) const {
   return s ? static_cast<int>(s->items.size()) : 0;
 }
 
+std::vector<SettingsDocument::Entry> SettingsDocument::entries() const {
+  std::vector<Entry> all;
+  for (const Section& s : sections_)
+    for (const Item& item : s.items)
+      all.push_back({s.name, item.key, item.raw});
+  return all;
+}
+
 std::string SettingsDocument::toText() const {
   std::string out;
   for (const Section& s : sections_) {

@@ -34,6 +34,15 @@ public:
   // Number of items of a section (a value split over Line items counts once); 0 when absent.
   int itemCount(std::string_view section) const;
 
+  // Every item in document order: its section, its key and its value as written (quotes and
+  // escapes included; a value split over Line items as one).
+  struct Entry {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+  std::vector<Entry> entries() const;
+
   // The document as the text of a settings file.
   std::string toText() const;
   // Reads the text of a settings file; anything it cannot use is ignored.

@@ -137,7 +137,7 @@ std::string currentSettingsText() {
 }
 
 files::WriteResult saveSettingsTo(const std::filesystem::path& path) {
-  files::WriteResult result = writeSettingsText(path, currentSettings().toText());
+  files::WriteResult result = writeSettingsText(path, currentSettingsText());
   if (result.ok())
     ui::messagePopup("Success", "Your settings file has been saved");
   else

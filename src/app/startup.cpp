@@ -3,6 +3,7 @@
 #include "app/callbacks.h"
 #include "app/menu.h"
 #include "app/program_state.h"
+#include "app/settings_file.h"
 #include "app/view_mode.h"
 #include "data/data_store.h"
 #include "import/column_format.h"
@@ -20,6 +21,7 @@ void resetProgramState() {
   ui::discardAllPanels();
   viewMode = 0;
   loadDefaultSettings = 0;
+  freshStartSettings.clear();
 }
 
 int startUp(std::shared_ptr<ui::Dialogs> dialogs) {
@@ -41,6 +43,7 @@ int startUp(std::shared_ptr<ui::Dialogs> dialogs) {
   ApplyViewMode();
   importing::Init(0, ui::MainPanel::ParserDefaults, ui::Event::Commit, nullptr, 0, 0);
   quant::CalibrationTable(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  freshStartSettings = currentSettingsText();
   loadDefaultSettings = 1;
   Menu(0, ui::SettingsMenu::Load, nullptr, 0);
   ui::hidePanel(ui::waitpanel);

@@ -3,7 +3,7 @@
 #include "data/data_store.h"
 #include "files/reading.h"
 #include "import/run_loader.h"
-#include "ui/colors.h"
+#include "quant/search_inputs.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
@@ -87,8 +87,9 @@ void clearCalibrationTable() {
 }
 
 double searchedRatio() {
-  if (ui::textBgColor(ui::mainpanel, MP::TTPratio) != ui::Color::Green) return 0.0;
-  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
+  const auto [ttpA, ttpB] = quant::searchedTtps();
+  if (!ttpA || !ttpB) return 0.0;
+  const double ratio = *ttpA / *ttpB;
   return std::isfinite(ratio) ? ratio : 0.0;
 }
 

@@ -1,0 +1,75 @@
+#include "app/result_record.h"
+
+#include "app/provenance.h"
+#include "app/settings_file.h"
+#include "data/data_store.h"
+#include "quant/search_inputs.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <cmath>
+
+namespace quelt::app {
+
+namespace {
+
+namespace MP = ui::MainPanel;
+
+std::optional<ConcentrationRecord> concentrationFor(double ratio,
+                                                    const quant::CurrentCalibration& calibration) {
+  ConcentrationRecord c;
+  if (calibration.statistics) {
+    const quant::ConcentrationEstimate estimate =
+        quant::estimateConcentration(*calibration.statistics, calibration.line, ratio);
+    c = {estimate.value, estimate.interval, estimate.extrapolated};
+  } else {
+    c.value = quant::concentrationOf(calibration.line, ratio);
+  }
+  if (!std::isfinite(c.value)) return std::nullopt;
+  return c;
+}
+
+ChannelRecord channelRecord(const quant::ChannelOutcome& outcome) {
+  ChannelRecord c;
+  c.ttp = quant::foundTtp(outcome);
+  c.call = outcome.call;
+  if (std::isfinite(outcome.snr)) c.snr = outcome.snr;
+  c.threshold = outcome.threshold;
+  c.flags = outcome.flags;
+  return c;
+}
+
+} // namespace
+
+std::optional<double> ResultRecord::concentrationValue() const {
+  std::optional<double> value;
+  if (concentration) value = concentration->value;
+  return value;
+}
+
+ResultRecord makeResultRecord(const std::string& file, bool loaded) {
+  ResultRecord r;
+  r.file = file;
+  r.sha256 = fileSha256Hex(file);
+  r.version = buildVersion();
+  r.settingsText = currentSettingsText();
+  r.settingsDigest = sha256Hex(r.settingsText);
+  r.loaded = loaded;
+  r.samples = data::QUELTdata.count;
+  r.searchMethod = ui::getInt(ui::mainpanel, MP::SearchType);
+  if (const int item = ui::ringIndex(ui::mainpanel, MP::SearchType); item >= 0)
+    r.searchMethodName = ui::ringLabel(ui::mainpanel, MP::SearchType, item);
+  if (loaded && data::decimData.valid != 0) {
+    const auto outcomes = quant::currentOutcomes();
+    for (std::size_t c = 0; c < r.channels.size(); ++c)
+      r.channels[c] = channelRecord(outcomes[c]);
+  }
+  r.calibration = quant::currentCalibration();
+  if (r.channels[0].found() && r.channels[1].found()) {
+    r.ratio = *r.channels[0].ttp / *r.channels[1].ttp;
+    r.concentration = concentrationFor(*r.ratio, r.calibration);
+  }
+  return r;
+}
+
+} // namespace quelt::app

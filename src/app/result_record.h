@@ -1,0 +1,72 @@
+#pragma once
+
+// The result record of one analysed run: the one source of every result the program reports.
+// The command line's output, the Results.csv and results.json of an export and the PDF report are
+// all written from it; nothing reads a result back from a readout's colour or a message's text.
+//
+//   const ResultRecord record = makeResultRecord(runFile, loaded);
+//   if (record.channels[0].found()) use(*record.channels[0].ttp);
+//
+// A record is plain data: it holds no reference into the program's state and stays valid after
+// the next run is loaded.
+
+#include "quant/calibration_statistics.h"
+#include "quant/current_calibration.h"
+#include "quant/quality_flags.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace quelt::app {
+
+// What the run gave on one of the searched channels, A or B.
+struct ChannelRecord {
+  // The TTP in minutes by the selected search method: the time of the sample its cursor goes to,
+  // exactly what the readout shows after the search. Empty when the method finds nothing on this
+  // channel, the channel is not present, or the run did not load.
+  std::optional<double> ttp;
+  bool found() const { return ttp.has_value(); }
+
+  // The call on the channel and what it rests on, as the search judged it.
+  quant::Call call = quant::Call::Invalid;
+  std::optional<double> snr;       // how far the rise stands out of the baseline noise
+  std::optional<double> threshold; // the Value the TTP was searched with
+  quant::FlagSet flags;
+};
+
+struct ConcentrationRecord {
+  double value = 0; // e^((ratio - offset) / gain) with the model shown, as Estimate gives it
+  // The 95 % prediction interval of a new single run (see quant/calibration_statistics.h).
+  // Empty without a fitted model, and when the calibration cannot bound it.
+  std::optional<quant::ConcentrationRange> interval;
+  // With a fitted model: the estimate lies outside the calibrated range. Always false without.
+  bool extrapolated = false;
+};
+
+struct ResultRecord {
+  std::string file;                  // the run file (or RDML file) as it was named
+  std::optional<std::string> sha256; // of the file's bytes; empty when it cannot be read
+  std::string version;               // the program's build version
+  std::string settingsText;          // the settings file Settings > Save would write for the run
+  std::string settingsDigest;        // SHA-256 of settingsText
+  bool loaded = false;               // the run loaded
+  int samples = 0;                   // samples of the loaded run on the even grid
+  int searchMethod = 0;              // SearchType: 0 linear intercept ... 3 relative value
+  std::string searchMethodName;      // its label, "Differential peak"
+  std::array<ChannelRecord, 2> channels; // A, B
+  // TTP A / TTP B, when both were found (it may then still be no finite number).
+  std::optional<double> ratio;
+  // When there is a ratio and its estimate is a finite number.
+  std::optional<ConcentrationRecord> concentration;
+  quant::CurrentCalibration calibration; // the model the estimate came from
+
+  bool foundRatio() const { return ratio.has_value(); }
+  std::optional<double> concentrationValue() const;
+};
+
+// The record of the run just loaded from `file`; `loaded` tells whether its load succeeded.
+// Read from the program's state now: the processed data, the settings and the model.
+ResultRecord makeResultRecord(const std::string& file, bool loaded);
+
+} // namespace quelt::app

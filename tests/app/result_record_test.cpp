@@ -1,0 +1,202 @@
+#include "app/program_state.h"
+#include "app/provenance.h"
+#include "app/result_formats.h"
+#include "app/result_record.h"
+#include "app/settings_changes.h"
+#include "app/settings_file.h"
+#include "headless_program.h"
+#include "test_support.h"
+#include "ui/colors.h"
+#include "ui/main_panel.h"
+#include "ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace quelt::app {
+namespace {
+
+namespace MP = ui::MainPanel;
+
+std::string example(const std::string& name) {
+  return test::sourcePath("examples/" + name).string();
+}
+
+TEST(Provenance, Sha256OfBytesAndFilesMatchesThePublishedVectors) {
+  // FIPS 180-2 examples.
+  EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // A file longer than one read: a million "a".
+  test::TempDir dir;
+  test::writeFile(dir / "a.txt", std::string(1000000, 'a'));
+  EXPECT_EQ(fileSha256Hex(dir / "a.txt"),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  EXPECT_FALSE(fileSha256Hex(dir / "missing.csv").has_value());
+  EXPECT_FALSE(fileSha256Hex(dir.path()).has_value()); // a folder is not read
+}
+
+class ResultRecordTest : public test::HeadlessProgramTest {
+protected:
+  void load(const std::string& file) {
+    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    dialogs().answer(file);
+    ASSERT_EQ(press(MP::Load), 0);
+  }
+  // A calibration table whose points lie on ratio = -0.2 ln(c) + 1.5, fitted by Model.
+  void calibrateOnKnownLine() {
+    const double concentrations[] = {1, 10, 100, 1000};
+    for (int row = 1; row <= 4; ++row) {
+      const double c = concentrations[row - 1];
+      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, c);
+      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row, -0.2 * std::log(c) + 1.5);
+    }
+    ASSERT_EQ(press(MP::Model), 0);
+  }
+};
+
+TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
+  load(example("mq741_run.csv"));
+  // Levels the normalised and relative curves of this run reach.
+  const double values[] = {0.0, 0.0, 1.5, 0.5};
+  for (int method = 0; method <= 3; ++method) {
+    SCOPED_TRACE(method);
+    ui::setInt(ui::mainpanel, MP::SearchType, method);
+    ui::setDouble(ui::mainpanel, MP::SearchVal, values[method]);
+    ASSERT_EQ(press(MP::Search), 0);
+    const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+    EXPECT_EQ(r.searchMethod, method);
+    const int readouts[] = {MP::TTPChanA, MP::TTPChanB};
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_EQ(r.channels[c].found(), textColor(readouts[c]) == ui::Color::Green);
+      ASSERT_TRUE(r.channels[c].found());
+      EXPECT_EQ(*r.channels[c].ttp, value(readouts[c]));
+    }
+    ASSERT_TRUE(r.ratio.has_value());
+    EXPECT_EQ(*r.ratio, value(MP::TTPratio));
+  }
+  EXPECT_EQ(makeResultRecord(example("mq741_run.csv"), true).searchMethodName, "Relative value");
+}
+
+TEST_F(ResultRecordTest, AChannelNotPresentOrARunNotLoadedIsNotFound) {
+  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:1,2,4,1,0,4"); // one reagent
+  ASSERT_EQ(press(MP::Columns), 0);
+  load(example("mq741_one_reagent.csv"));
+  const ResultRecord one = makeResultRecord(example("mq741_one_reagent.csv"), true);
+  EXPECT_TRUE(one.channels[0].found());
+  EXPECT_FALSE(one.channels[1].found());
+  EXPECT_EQ(textColor(MP::TTPChanB), ui::Color::Red);
+  EXPECT_FALSE(one.ratio.has_value());
+  EXPECT_FALSE(one.concentration.has_value());
+
+  const ResultRecord missing = makeResultRecord("no/such/run.csv", false);
+  EXPECT_FALSE(missing.loaded);
+  EXPECT_FALSE(missing.sha256.has_value());
+  EXPECT_FALSE(missing.channels[0].found());
+  EXPECT_FALSE(missing.concentration.has_value());
+}
+
+TEST_F(ResultRecordTest, ConcentrationAndIntervalFollowTheFittedModel) {
+  load(example("mq741_run.csv"));
+  // The default model is no fit: an estimate without interval, never extrapolated.
+  const ResultRecord unfitted = makeResultRecord(example("mq741_run.csv"), true);
+  ASSERT_TRUE(unfitted.concentration.has_value());
+  EXPECT_EQ(unfitted.concentration->value, std::exp((*unfitted.ratio - 0.0) / -0.001));
+  EXPECT_FALSE(unfitted.concentration->interval.has_value());
+  EXPECT_FALSE(unfitted.concentration->extrapolated);
+
+  calibrateOnKnownLine();
+  ASSERT_EQ(press(MP::Estimate), 0);
+  const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  ASSERT_TRUE(r.calibration.fitted());
+  const double ratio = *r.channels[0].ttp / *r.channels[1].ttp;
+  ASSERT_TRUE(r.concentration.has_value());
+  // What Estimate shows, and the model worked by hand.
+  EXPECT_EQ(r.concentration->value, value(MP::Concentration));
+  EXPECT_NEAR_REL(r.concentration->value, std::exp((ratio - 1.5) / -0.2), 1e-9);
+  // Points on the line: the interval has no width.
+  ASSERT_TRUE(r.concentration->interval.has_value());
+  EXPECT_NEAR_REL(r.concentration->interval->low, r.concentration->value, 1e-6);
+  EXPECT_NEAR_REL(r.concentration->interval->high, r.concentration->value, 1e-6);
+  const bool outside = r.concentration->value < 1 || r.concentration->value > 1000;
+  EXPECT_EQ(r.concentration->extrapolated, outside);
+
+  // A gain typed over the fit: the estimate follows it, the interval goes.
+  ASSERT_EQ(commit(MP::ModelGain, -0.25), 0);
+  const ResultRecord typed = makeResultRecord(example("mq741_run.csv"), true);
+  EXPECT_NEAR_REL(typed.concentration->value, std::exp((ratio - 1.5) / -0.25), 1e-9);
+  EXPECT_FALSE(typed.concentration->interval.has_value());
+}
+
+TEST_F(ResultRecordTest, ProvenanceNamesTheFileTheSettingsAndTheVersion) {
+  load(example("unknown_sample.csv"));
+  ui::setInt(ui::mainpanel, MP::FilterOrder, 7);
+  const ResultRecord r = makeResultRecord(example("unknown_sample.csv"), true);
+  EXPECT_EQ(r.sha256, sha256Hex(test::readFile(example("unknown_sample.csv"))));
+  EXPECT_EQ(r.version, buildVersion());
+  // The settings as Settings > Save writes them, byte for byte.
+  test::TempDir dir;
+  clearMessages();
+  ASSERT_TRUE(saveSettingsTo(dir / "saved.ini").ok());
+  EXPECT_EQ(r.settingsText, test::readFile(dir / "saved.ini"));
+  EXPECT_EQ(r.settingsDigest, sha256Hex(test::readFile(dir / "saved.ini")));
+  EXPECT_NE(r.settingsText.find("Filter order = 7\r\n"), std::string::npos);
+}
+
+TEST_F(ResultRecordTest, SettingsChangesAreTheItemsThatDifferFromAFreshStart) {
+  EXPECT_EQ(freshStartSettings,
+            test::readFile(test::sourcePath("tests/data/settings/fresh_start.ini")));
+  EXPECT_TRUE(settingsChanges(freshStartSettings, currentSettingsText()).empty());
+  ui::setInt(ui::mainpanel, MP::FilterOrder, 7);
+  ui::setString(ui::mainpanel, MP::Columns, "60000,5|0:2,3,0,4,5,0");
+  const std::vector<SettingChange> changes =
+      settingsChanges(freshStartSettings, currentSettingsText());
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].section, "Init");
+  EXPECT_EQ(changes[0].key, "Current parser");
+  EXPECT_EQ(changes[0].value, "\"60000,5|0:2,3,0,4,5,0\"");
+  EXPECT_EQ(changes[1].key, "Filter order");
+  EXPECT_EQ(changes[1].value, "7");
+  EXPECT_EQ(changes[1].freshValue, "5");
+  // An item only one side has.
+  const auto extra = settingsChanges("[A]\r\nx = 1\r\n", "[a]\r\nX = 1\r\ny = 2\r\n");
+  ASSERT_EQ(extra.size(), 1u);
+  EXPECT_EQ(extra[0].key, "y");
+  EXPECT_EQ(extra[0].freshValue, "");
+  const auto gone = settingsChanges("[A]\r\nx = 1\r\n", "");
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0].value, "");
+  EXPECT_EQ(gone[0].freshValue, "1");
+}
+
+TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
+  load(example("mq741_run.csv"));
+  calibrateOnKnownLine();
+  ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  r.file = "runs/a,\"b\".csv";
+  const std::string csv = resultsCsv(r);
+  const std::string header = csv.substr(0, csv.find('\n'));
+  EXPECT_EQ(header, "file,sha256,version,settings_digest,loaded,samples,search_method,channel,ttp,"
+                    "found,ratio,concentration,concentration_low,concentration_high,extrapolated,"
+                    "model_fitted,gain,offset,r2,residual_sd,range_low,range_high");
+  const std::string lineA = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) -
+                                                              header.size() - 1);
+  const std::string expectedStart = "\"runs/a,\"\"b\"\".csv\"," + *r.sha256 + ",";
+  EXPECT_EQ(lineA.rfind(expectedStart, 0), 0u) << lineA;
+  EXPECT_NE(lineA.find(",Differential peak,A," + jsonNumber(*r.channels[0].ttp) + ",true,"),
+            std::string::npos)
+      << lineA;
+  EXPECT_NE(lineA.find(",true,-0.2"), std::string::npos) << lineA; // fitted, gain
+  EXPECT_NE(csv.find("\n", csv.find(",B,")), std::string::npos);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+
+  const std::string json = resultsJson(r);
+  EXPECT_NE(json.find("\"settings\": " + jsonString(r.settingsText)), std::string::npos);
+  EXPECT_NE(json.find("\"fitted\": true"), std::string::npos);
+  EXPECT_NE(json.find("\"search_method\": \"Differential peak\""), std::string::npos);
+}
+
+} // namespace
+} // namespace quelt::app
