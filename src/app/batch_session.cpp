@@ -3,6 +3,7 @@
 #include "app/cli_export.h"
 #include "app/cli_report.h"
 #include "app/control_assignment.h"
+#include "app/report_content.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "app/utf8_text.h"
@@ -115,11 +116,35 @@ CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOpt
   return c;
 }
 
-void exportResult(RunResult& r, const ExportPlan* plan, const std::string* name) {
-  if (plan == nullptr || !r.ok()) return;
-  for (const ExportFailure& failure : exportRun(plan->folder, *name)) {
-    reportWriteFailure(failure.file, failure.reason);
-    r.written = false;
+OutputPlan outputPlan(const CommandLineOptions& options, std::vector<std::string> names,
+                      const ReportDrawer& drawReport) {
+  OutputPlan plan;
+  if (!options.exportDir.empty()) plan.exportDir = files::Folder::create(options.exportDir);
+  if (!options.reportDir.empty()) plan.reportDir = files::Folder::create(options.reportDir);
+  plan.names = std::move(names);
+  plan.drawReport = drawReport;
+  return plan;
+}
+
+void writeRunOutputs(RunResult& r, const OutputPlan& plan, std::size_t index) {
+  if (!r.ok()) return;
+  if (plan.exportDir) {
+    for (const ExportFailure& failure : exportRun(*plan.exportDir, plan.names[index], r.record)) {
+      reportWriteFailure(failure.file, failure.reason);
+      r.written = false;
+    }
+  }
+  if (plan.reportDir && plan.drawReport) {
+    const std::string name = plan.names[index] + ".pdf";
+    const files::WriteResult result =
+        plan.reportDir->ok() ? plan.drawReport(makeReportContent(r.record), *plan.reportDir, name)
+                             : files::WriteResult{plan.reportDir->error()};
+    if (!result.ok()) {
+      const std::filesystem::path file = plan.reportDir->path() / name;
+      ui::messagePopup("Error", "Could not write the report file " + file.string());
+      reportWriteFailure(file, result.error);
+      r.written = false;
+    }
   }
 }
 

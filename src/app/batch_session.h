@@ -6,11 +6,13 @@
 
 #include "app/cli_options.h"
 #include "app/cli_report.h"
+#include "app/report_content.h"
 #include "files/folder.h"
 #include "ui/dialogs.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +29,11 @@ void reportWriteFailure(const std::filesystem::path& file, const std::string& re
 // Runs the program's start-up and applies --settings and --set.
 class BatchSession {
 public:
-  explicit BatchSession(const CommandLineOptions& options) : options_(options) {}
+  using DialogsFactory = std::function<std::shared_ptr<ui::ScriptedDialogs>()>;
+  // The dialogs come from makeDialogs when it is given.
+  explicit BatchSession(const CommandLineOptions& options, const DialogsFactory& makeDialogs = {})
+      : options_(options),
+        dialogs_(makeDialogs ? makeDialogs() : std::make_shared<ui::ScriptedDialogs>()) {}
   // The process ends after the command: the panels go, the data store goes with the process.
   ~BatchSession();
   BatchSession(const BatchSession&) = delete;
@@ -44,7 +50,7 @@ private:
   std::optional<int> loadSettings(const std::string& path);
 
   const CommandLineOptions& options_;
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_ = std::make_shared<ui::ScriptedDialogs>();
+  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
 };
 
 // After a load with automatic analysis: presses Estimate, as the command line always has, and
@@ -60,17 +66,22 @@ inline constexpr const char* kSettingsSaved = "Your settings file has been saved
 CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOptions& options,
                                      const std::string& source, bool ran, bool& saved);
 
-// Where --export puts each run: DIR (created when missing) held open for the whole call, and
-// a folder name per run.
-struct ExportPlan {
-  files::Folder folder;
+// Where a command writes each run's files besides its output: --export DIR (created when
+// missing) and report --out DIR, both held open for the whole call, and a name per run (its
+// export folder; its report is that name with ".pdf").
+struct OutputPlan {
+  std::optional<files::Folder> exportDir;
+  std::optional<files::Folder> reportDir;
   std::vector<std::string> names;
+  ReportDrawer drawReport;
 };
 
-// Exports the run just analysed into the folder name inside the plan's folder (nothing when the
-// plan is null or the run did not load); a file that could not be written is reported and makes
-// r.written false.
-void exportResult(RunResult& r, const ExportPlan* plan, const std::string* name);
+OutputPlan outputPlan(const CommandLineOptions& options, std::vector<std::string> names,
+                      const ReportDrawer& drawReport);
+
+// Exports the run just analysed and draws its report as the plan asks (nothing for a run that
+// did not load); a file that could not be written is reported and makes r.written false.
+void writeRunOutputs(RunResult& r, const OutputPlan& plan, std::size_t index);
 
 // "Analysing run i of n" on standard error while runs are analysed, when it is a terminal and
 // there is more than one run.

@@ -36,13 +36,14 @@ std::vector<std::string> exportFolderNames(const std::vector<std::string>& runs)
   return names;
 }
 
-std::vector<ExportFailure> exportRun(const files::Folder& exportDir, const std::string& name) {
+std::vector<ExportFailure> exportRun(const files::Folder& exportDir, const std::string& name,
+                                     const ResultRecord& record) {
   const files::Folder folder = exportDir.inner(name);
   if (!folder.ok()) {
     ui::messagePopup("Error", "Could not create the export folder " + folder.path().string());
     return {{folder.path(), folder.error()}};
   }
-  return exportInto(folder);
+  return exportInto(folder, &record);
 }
 
 } // namespace quelt::app

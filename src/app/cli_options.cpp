@@ -10,6 +10,7 @@ const char* const kHelpText = R"(Usage:
   quelt-analysis                       start the window
   quelt-analysis analyze [options] RUN.csv...
   quelt-analysis analyze [options] --rdml FILE.rdml --target-a NAME [--target-b NAME]
+  quelt-analysis report --out DIR [options] RUN.csv...
   quelt-analysis calibrate [options] SEQUENCE.cal
   quelt-analysis calibrate [options] --rdml FILE.rdml --target-a NAME --target-b NAME
   quelt-analysis rdml [--json] FILE.rdml
@@ -22,6 +23,10 @@ then applies --settings and --set, and runs the same callbacks as the buttons.
 Commands:
   analyze      load each run as the Load button does, with automatic analysis on, so every stage
                runs through to the TTP search; then estimate the concentration from the ratio
+  report       analyze, and write a PDF report of each run into DIR/<run name>.pdf: the run file,
+               its SHA-256, the program version and the settings digest, the two graphs, the
+               results, the calibration and the settings that differ from a fresh start (drawn
+               by the window program, offscreen: no display is needed)
   calibrate    run the calibration sequence file as Auto Cal does and fit the model
   settings     write the settings file that Settings > Save would write
   rdml         list the experiments, runs and reactions of an RDML file: well, sample, type,
@@ -35,12 +40,14 @@ Options:
                         --settings. Rings take the item's value; tables cannot be set this way.
   --negative NEG.csv    the separate negative-control file, chosen as the LoadNeg button chooses it
                         (analyze, calibrate)
-  --export DIR          analyze: export every stage block of each run into DIR/<run name>/
+  --export DIR          analyze, report: export every stage block of each run and its results
+                        (Results.csv, results.json) into DIR/<run name>/
+  --out DIR             report: the folder of the reports
   --export-rdml OUT     analyze: write the runs or reactions analysed as an RDML file, each
                         TTP as its target's Cq (an RDML file read in is written back whole)
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
-  --rdml FILE.rdml      analyze, calibrate: the reactions of an RDML file (zipped or plain XML)
+  --rdml FILE.rdml      analyze, report, calibrate: the reactions of an RDML file (zipped or plain XML)
                         instead of run files, each loaded as a run: channel A from the target
                         named by --target-a, channel B from --target-b; cycle c is read as time
                         c times the column format's time scale (60000: one cycle is a minute)
@@ -66,6 +73,7 @@ Examples:
   quelt-analysis analyze --json examples/mq741_run.csv
   quelt-analysis analyze --set SearchType=2 --set SearchVal=1.5 run1.csv run2.csv
   quelt-analysis analyze --settings examples/settings/easyq.ini examples/easyq_run.csv
+  quelt-analysis report --settings calibrated.ini --out reports examples/unknown_sample.csv
   quelt-analysis analyze --set Columns='950,4|4:1,2,4,1,3,4,1,2,4,1,3,4' \
       --negative neg.csv run.csv
   quelt-analysis calibrate --save-settings calibrated.ini examples/dilution/dilution.cal
@@ -80,7 +88,8 @@ namespace {
 bool takesValue(const std::string& option) {
   static const std::set<std::string> withValue{
       "--settings", "--negative", "--set",      "--export", "--save-settings", "--save",
-      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions",     "--export-rdml"};
+      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions",     "--export-rdml",
+      "--out"};
   return withValue.count(option) != 0;
 }
 
@@ -93,10 +102,11 @@ bool rdmlOption(const std::string& option) {
 bool allowed(const std::string& command, const std::string& option) {
   if (command == "rdml") return option == "--json";
   if (option == "--settings" || option == "--set") return true;
-  if (rdmlOption(option)) return command == "analyze" || command == "calibrate";
-  if (command == "analyze")
+  if (rdmlOption(option))
+    return command == "analyze" || command == "report" || command == "calibrate";
+  if (command == "analyze" || command == "report")
     return option == "--negative" || option == "--export" || option == "--export-rdml" ||
-           option == "--json";
+           option == "--json" || (command == "report" && option == "--out");
   if (command == "calibrate")
     return option == "--negative" || option == "--save-settings" || option == "--json";
   if (command == "settings") return option == "--save";
@@ -154,7 +164,8 @@ parseCommandLine(const std::vector<std::string>& args) {
     options.command = "version";
     return options;
   }
-  if (first != "analyze" && first != "calibrate" && first != "settings" && first != "rdml")
+  if (first != "analyze" && first != "report" && first != "calibrate" && first != "settings" &&
+      first != "rdml")
     return UsageError{"unknown command '" + first + "'"};
   options.command = first;
 
@@ -208,6 +219,8 @@ parseCommandLine(const std::vector<std::string>& args) {
         options.exportDir = value;
       } else if (arg == "--export-rdml") {
         options.exportRdml = value;
+      } else if (arg == "--out") {
+        options.reportDir = value;
       } else if (rdmlOption(arg)) {
         if (auto error = takeRdmlOption(options, arg, value)) return *error;
       } else {
@@ -218,11 +231,15 @@ parseCommandLine(const std::vector<std::string>& args) {
     options.files.push_back(arg);
   }
 
+  if (options.command == "report" && options.reportDir.empty())
+    return UsageError{"report needs --out DIR"};
   if (!options.rdmlFile.empty() || !options.targetA.empty() || !options.targetB.empty() ||
       !options.runs.empty() || !options.reactions.empty())
     return checkRdmlInput(options);
   if (options.command == "analyze" && options.files.empty())
     return UsageError{"analyze needs at least one run file"};
+  if (options.command == "report" && options.files.empty())
+    return UsageError{"report needs at least one run file"};
   if (options.command == "calibrate" && options.files.size() != 1)
     return UsageError{"calibrate needs exactly one sequence file"};
   if (options.command == "rdml" && options.files.size() != 1)

@@ -8,12 +8,13 @@
 namespace quelt::app {
 
 struct CommandLineOptions {
-  std::string command; // "analyze", "calibrate", "settings", "rdml", "help", "version"
+  std::string command; // "analyze", "report", "calibrate", "settings", "rdml", "help", "version"
   std::string settingsFile;
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
   std::string exportDir;
   std::string exportRdml; // analyze --export-rdml
+  std::string reportDir;    // report --out
   std::string saveSettings; // calibrate --save-settings, settings --save
   bool json = false;
   std::vector<std::string> files; // runs (analyze), the sequence (calibrate), the file (rdml)

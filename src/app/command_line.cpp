@@ -32,41 +32,37 @@ void chooseNegative(BatchSession& session, const std::string& path) {
   importing::Load(ui::mainpanel, MP::LoadNeg, ui::Event::Commit, nullptr, 0, 0);
 }
 
-// Analyses one run and exports it into the folder exportName inside the plan's folder (both
-// null without --export).
-RunResult analyzeOne(BatchSession& session, const std::string& file, const ExportPlan* exportPlan,
-                     const std::string* exportName) {
+// Analyses one run, then exports it and draws its report as the plan asks.
+RunResult analyzeOne(BatchSession& session, const std::string& file, const OutputPlan& plan,
+                     std::size_t index) {
   RunResult r;
   session.dialogs().answer(file);
   const bool loaded =
       importing::Load(ui::mainpanel, MP::Load, ui::Event::Commit, nullptr, 0, 0) == 0;
   recordRun(r, file, loaded);
-  exportResult(r, exportPlan, exportName);
+  writeRunOutputs(r, plan, index);
   r.messages = session.takeMessages();
   return r;
 }
 
-int analyze(const CommandLineOptions& options) {
-  BatchSession session(options);
+// analyze, and report with the drawing of the reports.
+int analyze(const CommandLineOptions& options, const CommandLineServices& services) {
+  BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
   if (!options.negativeFile.empty()) {
     chooseNegative(session, options.negativeFile);
     session.flushMessagesToStderr();
   }
-  std::optional<ExportPlan> exportPlan;
-  if (!options.exportDir.empty())
-    exportPlan =
-        ExportPlan{files::Folder::create(options.exportDir), exportFolderNames(options.files)};
+  const OutputPlan plan =
+      outputPlan(options, exportFolderNames(options.files), services.drawReport);
   RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i) {
       progress.show(i + 1, options.files.size(), options.files[i]);
-      const ExportPlan* plan = exportPlan ? &*exportPlan : nullptr;
-      results.push_back(
-          analyzeOne(session, options.files[i], plan, plan ? &plan->names[i] : nullptr));
+      results.push_back(analyzeOne(session, options.files[i], plan, i));
       const RunResult& r = results.back();
       rdmlOutput.addRun(options.files[i], r.ok(), r.record.channels[0].ttp,
                         r.record.channels[1].ttp);
@@ -82,8 +78,8 @@ int analyze(const CommandLineOptions& options) {
   return rdmlWritten ? 0 : 1;
 }
 
-int calibrate(const CommandLineOptions& options) {
-  BatchSession session(options);
+int calibrate(const CommandLineOptions& options, const CommandLineServices& services) {
+  BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   if (!options.negativeFile.empty()) {
     chooseNegative(session, options.negativeFile);
@@ -102,8 +98,8 @@ int calibrate(const CommandLineOptions& options) {
   return c.ok && saved ? 0 : 1;
 }
 
-int saveSettings(const CommandLineOptions& options) {
-  BatchSession session(options);
+int saveSettings(const CommandLineOptions& options, const CommandLineServices& services) {
+  BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   const files::WriteResult result = saveSettingsTo(options.saveSettings);
   for (const auto& m : session.takeMessages())
@@ -114,8 +110,11 @@ int saveSettings(const CommandLineOptions& options) {
 
 } // namespace
 
-int runCommandLine(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int runCommandLine(int argc, char** argv, const CommandLineServices& services) {
+  return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), services);
+}
+
+int runCommandLine(const std::vector<std::string>& args, const CommandLineServices& services) {
   auto parsed = parseCommandLine(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) return usage(error->reason);
   const auto& options = std::get<CommandLineOptions>(parsed);
@@ -128,11 +127,23 @@ int runCommandLine(int argc, char** argv) {
     return 0;
   }
   if (options.command == "rdml") return listRdml(options);
-  if (options.command == "analyze")
-    return options.rdmlFile.empty() ? analyze(options) : analyzeRdml(options);
+  if (options.command == "report" && !services.drawReport) {
+    std::cerr << "quelt-analysis: reports are drawn by the window program, which this build "
+                 "leaves out\n";
+    return 2;
+  }
+  if (options.command == "analyze" || options.command == "report")
+    return options.rdmlFile.empty() ? analyze(options, services) : analyzeRdml(options, services);
   if (options.command == "calibrate")
-    return options.rdmlFile.empty() ? calibrate(options) : calibrateRdml(options);
-  return saveSettings(options);
+    return options.rdmlFile.empty() ? calibrate(options, services)
+                                    : calibrateRdml(options, services);
+  return saveSettings(options, services);
+}
+
+bool isReportCommand(int argc, char** argv) {
+  const auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const auto* options = std::get_if<CommandLineOptions>(&parsed);
+  return options != nullptr && options->command == "report";
 }
 
 } // namespace quelt::app

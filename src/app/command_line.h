@@ -1,9 +1,29 @@
 #pragma once
 
+#include "app/report_content.h"
+#include "ui/dialogs.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace quelt::app {
 
-// The batch command line: analyze, calibrate, settings, --help, --version. Returns the exit
-// status: 0 success, 1 a run or the fit failed, 2 a usage error.
-int runCommandLine(int argc, char** argv);
+// What the program that runs the command line provides to it.
+struct CommandLineServices {
+  // The dialogs a command answers from its arguments; by default ui::ScriptedDialogs.
+  std::function<std::shared_ptr<ui::ScriptedDialogs>()> makeDialogs;
+  // Draws the reports of the report command; only the window program has the drawing.
+  ReportDrawer drawReport;
+};
+
+// The batch command line: analyze, report, calibrate, settings, rdml, --help, --version.
+// Returns the exit status: 0 success, 1 a run or the fit failed, 2 a usage error.
+int runCommandLine(int argc, char** argv, const CommandLineServices& services = {});
+int runCommandLine(const std::vector<std::string>& args, const CommandLineServices& services);
+
+// Whether the arguments are a well-formed report command, which needs the window program to draw.
+bool isReportCommand(int argc, char** argv);
 
 } // namespace quelt::app

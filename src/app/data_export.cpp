@@ -1,12 +1,15 @@
 #include "app/data_export.h"
 
+#include "app/results_export.h"
 #include "data/data_store.h"
 #include "ui/dialogs.h"
 #include "ui/message_detail.h"
 #include "ui/toolkit.h"
 
 #include <charconv>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -67,6 +70,27 @@ std::string fileName(std::string_view name) {
   return std::string(name) + ".csv";
 }
 
+// A file of an export: its name, and how it is written into the folder.
+struct ExportFile {
+  std::string name;
+  std::function<files::WriteResult(const files::Folder&)> write;
+};
+
+// The blocks' files, then the record's.
+std::vector<ExportFile> filesToExport(const ResultRecord* record) {
+  std::vector<ExportFile> files;
+  for (const ExportedBlock& b : blocksWithData())
+    files.push_back({fileName(b.name), [b](const files::Folder& folder) {
+                       return ExportData(folder, b.block, b.name);
+                     }});
+  if (record != nullptr)
+    for (ResultFile& r : resultFiles(*record))
+      files.push_back({r.name, [r](const files::Folder& folder) {
+                         return files::writeWholeFile(folder, r.name, r.text);
+                       }});
+  return files;
+}
+
 // "QUELT.csv and Relative.csv in /out: Permission denied", the files that failed for one reason
 // together.
 std::string failureDetail(const std::filesystem::path& folder,
@@ -97,21 +121,35 @@ void reportFailures(const std::filesystem::path& folder,
 
 // The export files already in the folder, which the export would replace.
 std::vector<std::string> filesInTheWay(const std::filesystem::path& folder,
-                                       const std::vector<ExportedBlock>& blocks) {
+                                       const std::vector<ExportFile>& files) {
   std::vector<std::string> present;
-  for (const ExportedBlock& b : blocks) {
+  for (const ExportFile& f : files) {
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(folder / fileName(b.name), error)))
-      present.push_back(fileName(b.name));
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / f.name, error)))
+      present.push_back(f.name);
   }
   return present;
 }
 
-bool replaceAgreed(const std::filesystem::path& folder, const std::vector<ExportedBlock>& blocks) {
-  const std::vector<std::string> present = filesInTheWay(folder, blocks);
+bool replaceAgreed(const std::filesystem::path& folder, const std::vector<ExportFile>& files) {
+  const std::vector<std::string> present = filesInTheWay(folder, files);
   if (present.empty()) return true;
   return ui::dialogs().confirm("Warning", "Replace the export files already in this folder?",
                                ui::listOfNames(present) + " in " + folder.string());
+}
+
+std::vector<ExportFailure> writeExport(const files::Folder& folder,
+                                       const std::vector<ExportFile>& files) {
+  ui::displayPanel(ui::waitpanel);
+  ui::processDrawEvents();
+  std::vector<ExportFailure> failures;
+  for (const ExportFile& f : files) {
+    files::WriteResult result = f.write(folder);
+    if (!result.ok()) failures.push_back({folder.path() / f.name, std::move(result.error)});
+  }
+  ui::hidePanel(ui::waitpanel);
+  reportFailures(folder.path(), failures);
+  return failures;
 }
 
 } // namespace
@@ -129,33 +167,27 @@ void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& b
   if (!result.ok()) reportFailures(folder, {{folder / fileName(name), std::move(result.error)}});
 }
 
-std::vector<ExportFailure> exportInto(const files::Folder& folder) {
-  ui::displayPanel(ui::waitpanel);
-  ui::processDrawEvents();
-  std::vector<ExportFailure> failures;
-  for (const ExportedBlock& b : blocksWithData()) {
-    files::WriteResult result = ExportData(folder, b.block, b.name);
-    if (!result.ok())
-      failures.push_back({folder.path() / fileName(b.name), std::move(result.error)});
-  }
-  ui::hidePanel(ui::waitpanel);
-  reportFailures(folder.path(), failures);
-  return failures;
+std::vector<ExportFailure> exportInto(const files::Folder& folder, const ResultRecord* record) {
+  return writeExport(folder, filesToExport(record));
 }
 
 void exportCommand() {
   const auto chosen = ui::dialogs().selectFolder("Select Export Directory");
   if (!chosen || chosen->empty()) return;
-  const std::vector<ExportedBlock> blocks = blocksWithData();
-  if (blocks.empty()) {
+  if (blocksWithData().empty()) {
     ui::dialogs().status("Nothing exported: no stage holds data yet");
     return;
   }
-  if (!replaceAgreed(*chosen, blocks)) return;
-  const std::size_t failed = exportInto(files::Folder::open(*chosen)).size();
-  if (failed < blocks.size())
+  // The results of the run loaded from a file; blocks alone (none loaded) have none.
+  std::optional<ResultRecord> record;
+  if (data::QUELTdata.valid != 0 && !data::QUELTfilename.empty())
+    record = makeResultRecord(data::QUELTfilename, true);
+  const std::vector<ExportFile> files = filesToExport(record ? &*record : nullptr);
+  if (!replaceAgreed(*chosen, files)) return;
+  const std::size_t failed = writeExport(files::Folder::open(*chosen), files).size();
+  if (failed < files.size())
     ui::dialogs().status("Exported " +
-                         ui::counted(static_cast<long long>(blocks.size() - failed), "file") +
+                         ui::counted(static_cast<long long>(files.size() - failed), "file") +
                          " to " + *chosen);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/result_record.h"
 #include "data/channel_block.h"
 #include "files/atomic_file.h"
 #include "files/folder.h"
@@ -11,9 +12,9 @@
 
 namespace quelt::app {
 
-// File > Export Data: every stage block that holds data into a CSV file in a chosen folder. It
-// asks before replacing export files already there and ends with a status note naming the
-// folder.
+// File > Export Data: every stage block that holds data into a CSV file in a chosen folder, and
+// with a run loaded from a file its result record (Results.csv, results.json). It asks before
+// replacing export files already there and ends with a status note naming the folder.
 void exportCommand();
 
 // An export file that could not be written, and why.
@@ -22,9 +23,11 @@ struct ExportFailure {
   std::string reason;
 };
 
-// The export command's work after its dialog: every block that holds data into the folder,
-// behind the wait panel, with one message naming every file that could not be written.
-std::vector<ExportFailure> exportInto(const files::Folder& folder);
+// The export command's work after its dialog: every block that holds data into the folder, and
+// the record's Results.csv and results.json when there is a record, behind the wait panel, with
+// one message naming every file that could not be written.
+std::vector<ExportFailure> exportInto(const files::Folder& folder,
+                                      const ResultRecord* record = nullptr);
 
 // Writes a block that holds data (valid flag set) to "<folder>/<name>.csv": the name, the column
 // titles, then all 32,000 sample rows of time and the eight series. A block without data

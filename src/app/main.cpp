@@ -30,7 +30,13 @@ int startWindowProgram(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return quelt::app::runCommandLine(argc, argv);
+  if (argc > 1) {
+#ifdef QUELT_WINDOW_PROGRAM
+    // Reports are drawn, and the drawing is the window program's: it draws them offscreen.
+    if (quelt::app::isReportCommand(argc, argv)) return startWindowProgram(argv);
+#endif
+    return quelt::app::runCommandLine(argc, argv);
+  }
 #ifdef QUELT_WINDOW_PROGRAM
   return startWindowProgram(argv);
 #else

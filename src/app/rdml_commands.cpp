@@ -60,7 +60,7 @@ std::vector<std::string> exportNames(const CommandLineOptions& options,
 
 ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& options,
                                const rdml::Document& document, const rdml::ChosenReaction& chosen,
-                               const ExportPlan* exportPlan, const std::string* exportName) {
+                               const OutputPlan& plan, std::size_t index) {
   const rdml::Reaction& reaction = *chosen.reaction;
   ReactionResult r;
   r.reaction = reaction.id;
@@ -73,7 +73,7 @@ ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& 
   const bool loaded =
       importing::loadReaction(options.rdmlFile, chosen, options.targetA, options.targetB) == 0;
   recordRun(r.run, options.rdmlFile, loaded);
-  exportResult(r.run, exportPlan, exportName);
+  writeRunOutputs(r.run, plan, index);
   r.run.messages = session.takeMessages();
   return r;
 }
@@ -90,8 +90,8 @@ int listRdml(const CommandLineOptions& options) {
   return 0;
 }
 
-int analyzeRdml(const CommandLineOptions& options) {
-  BatchSession session(options);
+int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& services) {
+  BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);
@@ -100,10 +100,7 @@ int analyzeRdml(const CommandLineOptions& options) {
   if (const int* status = std::get_if<int>(&chosen)) return *status;
   const rdml::Selection& selection = std::get<rdml::Selection>(chosen);
 
-  std::optional<ExportPlan> exportPlan;
-  if (!options.exportDir.empty())
-    exportPlan =
-        ExportPlan{files::Folder::create(options.exportDir), exportNames(options, selection)};
+  const OutputPlan plan = outputPlan(options, exportNames(options, selection), services.drawReport);
   RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<ReactionResult> results;
   {
@@ -111,9 +108,8 @@ int analyzeRdml(const CommandLineOptions& options) {
     for (std::size_t i = 0; i < selection.reactions.size(); ++i) {
       progress.show(i + 1, selection.reactions.size(),
                     "reaction " + selection.reactions[i].reaction->id);
-      const ExportPlan* plan = exportPlan ? &*exportPlan : nullptr;
-      results.push_back(analyzeReaction(session, options, *document, selection.reactions[i], plan,
-                                        plan ? &plan->names[i] : nullptr));
+      results.push_back(
+          analyzeReaction(session, options, *document, selection.reactions[i], plan, i));
       const RunResult& r = results.back().run;
       rdmlOutput.addReaction(*document, selection, selection.reactions[i], options.targetA,
                              options.targetB, r.ok(), r.record.channels[0].ttp,
@@ -128,8 +124,8 @@ int analyzeRdml(const CommandLineOptions& options) {
   return rdmlWritten ? 0 : 1;
 }
 
-int calibrateRdml(const CommandLineOptions& options) {
-  BatchSession session(options);
+int calibrateRdml(const CommandLineOptions& options, const CommandLineServices& services) {
+  BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);
   if (!document) return 1;

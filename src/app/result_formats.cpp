@@ -48,10 +48,10 @@ std::string modelJson(const quant::CurrentCalibration& c) {
   JsonObject model;
   model.add("gain", jsonNumber(c.line.gain))
       .add("offset", jsonNumber(c.line.offset))
-      .add("r2", jsonNumber(c.rSquared))
       .add("fitted", jsonBool(c.fitted()))
       .add("points", points + "]");
   addCalibrationStatisticsFields(model, c);
+  model.add("r2", jsonNumber(c.statistics ? std::optional(c.statistics->rSquared) : std::nullopt));
   return model.oneLine();
 }
 

@@ -102,6 +102,8 @@ CalibrationStatistics calibrationStatistics(std::span<const double> concentratio
     sse += residual * residual;
   }
   s.residualSd = s.n >= 3 ? std::sqrt(sse / static_cast<double>(s.n - 2)) : kNaN;
+  const double sst = sumOfSquaresAbout(ratios.first(s.n), meanOf(ratios.first(s.n)));
+  s.rSquared = sst > 0 ? 1.0 - sse / sst : kNaN;
   const auto [low, high] =
       std::minmax_element(concentrations.begin(), concentrations.begin() + static_cast<long>(s.n));
   s.range = {*low, *high};

@@ -45,6 +45,7 @@ struct CalibrationStatistics {
   std::size_t n = 0;
   std::vector<double> residuals; // measured minus model ratio, per point in the given order
   double residualSd = 0;         // sqrt(SSE / (n - 2)); NaN for fewer than three points
+  double rSquared = 0;           // 1 - SSE / SST; NaN when the ratios are all equal
   ConcentrationRange range;      // lowest and highest calibration concentration
   double meanLog = 0;            // mean of ln(c) over the points
   double sxx = 0;                // sum of (ln(c) - meanLog)^2

@@ -13,7 +13,7 @@ namespace quelt::quant {
 struct CurrentCalibration {
   CalibrationPoints points; // the calibration points of the table
   CalibrationLine line;     // ModelGain and ModelOffset
-  double rSquared = 0;      // ModelRsq
+  double rSquared = 0;      // what ModelRsq shows (its statistics recompute it from the points)
   // Present only for a fitted model: the line is the least-squares line of at least three points
   // (isFittedTo). A model typed by hand, or a table edited after the fit, has none.
   std::optional<CalibrationStatistics> statistics;

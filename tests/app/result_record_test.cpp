@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,8 +182,8 @@ TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
   EXPECT_EQ(header, "file,sha256,version,settings_digest,loaded,samples,search_method,channel,ttp,"
                     "found,ratio,concentration,concentration_low,concentration_high,extrapolated,"
                     "model_fitted,gain,offset,r2,residual_sd,range_low,range_high");
-  const std::string lineA = csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) -
-                                                              header.size() - 1);
+  const std::string lineA =
+      csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
   const std::string expectedStart = "\"runs/a,\"\"b\"\".csv\"," + *r.sha256 + ",";
   EXPECT_EQ(lineA.rfind(expectedStart, 0), 0u) << lineA;
   EXPECT_NE(lineA.find(",Differential peak,A," + jsonNumber(*r.channels[0].ttp) + ",true,"),
@@ -196,6 +197,20 @@ TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
   EXPECT_NE(json.find("\"settings\": " + jsonString(r.settingsText)), std::string::npos);
   EXPECT_NE(json.find("\"fitted\": true"), std::string::npos);
   EXPECT_NE(json.find("\"search_method\": \"Differential peak\""), std::string::npos);
+}
+
+TEST_F(ResultRecordTest, ExportDataWritesTheRecordOfTheLoadedRunBesideTheStageFiles) {
+  load(example("mq741_run.csv"));
+  test::TempDir dir;
+  dialogs().answer(dir.path().string());
+  menu(ui::FileMenu::Export);
+  EXPECT_TRUE(messages().empty());
+  const std::string csv = test::readFile(dir / "Results.csv");
+  EXPECT_NE(csv.find(",A," + jsonNumber(value(MP::TTPChanA)) + ",true,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",B," + jsonNumber(value(MP::TTPChanB)) + ",true,"), std::string::npos);
+  EXPECT_EQ(test::readFile(dir / "results.json"),
+            resultsJson(makeResultRecord(example("mq741_run.csv"), true)));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Differentiated.csv"));
 }
 
 } // namespace

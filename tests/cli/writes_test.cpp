@@ -50,8 +50,9 @@ TEST_F(CommandLineWrites, EveryRunGetsItsOwnFolderInsideTheExportFolder) {
   ASSERT_EQ(analysed.status, 0) << analysed.err;
   EXPECT_EQ(namesIn(dir / "out"),
             (std::set<std::string>{"..csv", "...csv", "run", "run (2)", "run (3)"}));
+  // Seven stage files, Results.csv and results.json.
   for (const std::string& folder : namesIn(dir / "out"))
-    EXPECT_EQ(namesIn(dir / "out" / folder).size(), 7u) << folder;
+    EXPECT_EQ(namesIn(dir / "out" / folder).size(), 9u) << folder;
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a", "b", "in", "out"}));
 }
 
@@ -88,7 +89,7 @@ TEST_F(CommandLineWrites, ExportFollowsNoLinkAndReportsEveryFileItCannotWrite) {
   EXPECT_EQ(readFile(dir / "victim.csv"), "not yours");
   EXPECT_FALSE(fs::is_symlink(dir / "out" / "mq741_run" / "QUELT.csv"));
   EXPECT_TRUE(fs::is_fifo(dir / "out" / "mq741_run" / "Filtered.csv"));
-  EXPECT_EQ(namesIn(dir / "out" / "mq741_run").size(), 7u);
+  EXPECT_EQ(namesIn(dir / "out" / "mq741_run").size(), 9u);
 }
 
 TEST_F(CommandLineWrites, AFailedSettingsSaveExitsOne) {

@@ -31,7 +31,7 @@ struct ReferenceCase {
   std::string name;
   std::vector<double> concentrations, ratios, residuals;
   CalibrationLine line;
-  double sd = 0, t = 0;
+  double sd = 0, t = 0, r2 = 0;
   std::vector<ReferenceRun> runs;
 };
 
@@ -64,6 +64,8 @@ std::vector<ReferenceCase> readReference() {
       fields >> c.sd;
     } else if (kind == "t") {
       fields >> c.t;
+    } else if (kind == "r2") {
+      fields >> c.r2;
     } else if (kind == "run") {
       ReferenceRun run;
       std::string low;
@@ -99,6 +101,7 @@ TEST(CalibrationStatistics, AgreeWithTheIndependentReference) {
       EXPECT_NEAR(s.residuals[i], c.residuals[i], 1e-12) << "point " << i;
     EXPECT_NEAR_REL(s.residualSd, c.sd, 1e-9);
     EXPECT_NEAR_REL(s.tQuantile, c.t, 1e-9);
+    EXPECT_NEAR_REL(s.rSquared, c.r2, 1e-9);
     EXPECT_EQ(s.range.low, *std::min_element(c.concentrations.begin(), c.concentrations.end()));
     EXPECT_EQ(s.range.high, *std::max_element(c.concentrations.begin(), c.concentrations.end()));
 

@@ -123,11 +123,13 @@ TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
   meddling_->answer((dir_ / "export").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "export"); };
   menu(ui::FileMenu::Export);
-  // QUELTdata is the one block with data (automatic analysis is off).
-  EXPECT_EQ(meddling_->messages(),
-            (std::vector<Message>{
-                {"Error", kNotExported,
-                 "QUELT.csv in " + (dir_ / "export").string() + ": No such file or directory"}}));
+  // QUELTdata is the one block with data (automatic analysis is off); the run's results go
+  // beside it, in Results.csv and results.json.
+  EXPECT_EQ(
+      meddling_->messages(),
+      (std::vector<Message>{{"Error", kNotExported,
+                             "QUELT.csv, Results.csv and results.json in " +
+                                 (dir_ / "export").string() + ": No such file or directory"}}));
   EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"run.csv"});
   EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
 }

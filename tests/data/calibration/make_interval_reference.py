@@ -55,6 +55,7 @@ def crossing(y0, fit, s, t, n, mean_x, sxx, sign, x_hat):
 
 with open(out / "interval_reference.txt", "w") as f:
     f.write("# case NAME / point C RATIO / line GAIN OFFSET / residual R (per point) / sd S / t T /\n")
+    f.write("# r2 R2 /\n")
     f.write("# run RATIO ESTIMATE (LOW HIGH | unbounded) EXTRAPOLATED(0|1)\n")
     for name, conc, ratios, runs in CASES:
         c = np.array(conc, dtype=float)
@@ -67,7 +68,8 @@ with open(out / "interval_reference.txt", "w") as f:
         t = stats.t.ppf(0.975, n - 2)
         mean_x = x.mean()
         sxx = np.sum((x - mean_x) ** 2)
-        closes = stats.linregress(x, y).pvalue < 0.05
+        regression = stats.linregress(x, y)
+        closes = regression.pvalue < 0.05
         f.write(f"case {name}\n")
         for ci, yi in zip(c, y):
             f.write(f"point {fmt(ci)} {fmt(yi)}\n")
@@ -76,6 +78,7 @@ with open(out / "interval_reference.txt", "w") as f:
             f.write(f"residual {fmt(r)}\n")
         f.write(f"sd {fmt(s)}\n")
         f.write(f"t {fmt(t)}\n")
+        f.write(f"r2 {fmt(regression.rvalue ** 2)}\n")
         for y0 in runs:
             x_hat = (y0 - fit[1]) / fit[0]
             estimate = np.exp(x_hat)

@@ -1,0 +1,32 @@
+#include "app/report_content.h"
+
+#include "app/program_state.h"
+
+#include <ctime>
+#include <filesystem>
+
+namespace quelt::app {
+
+namespace {
+
+std::string localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[64] = "";
+  if (localtime_r(&now, &local) != nullptr)
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  return text;
+}
+
+} // namespace
+
+ReportContent makeReportContent(const ResultRecord& record) {
+  ReportContent content;
+  content.record = record;
+  content.runName = std::filesystem::path(record.file).filename().string();
+  content.created = localTimeNow();
+  content.settingsChanges = settingsChanges(freshStartSettings, record.settingsText);
+  return content;
+}
+
+} // namespace quelt::app

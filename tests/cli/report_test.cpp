@@ -1,0 +1,95 @@
+#include "child_process.h"
+#include "json_fields.h"
+#include "run_program.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace quelt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string example(const std::string& name) {
+  return sourcePath("examples/" + name).string();
+}
+
+// The text of a PDF file, as Debian's poppler-utils extract it.
+std::string pdfText(const fs::path& pdf) {
+  const ChildRun run =
+      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {pdf.string(), "-"}, {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
+}
+
+// Numbers as the report shows them: TTPs with two decimals, the ratio with three, the
+// concentration and its interval with four significant digits.
+std::string shown(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+std::string significant(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+class CommandLineReport : public ::testing::Test {
+protected:
+  TempDir dir;
+};
+
+TEST_F(CommandLineReport, APdfPerRunWithTheRunsNameTtpsRatioAndConcentrationWithItsInterval) {
+  // The calibrated settings of the README.
+  ASSERT_EQ(
+      runQuelt({"calibrate", "--save-settings", "calibrated.ini", example("dilution/dilution.cal")},
+               dir.path())
+          .status,
+      0);
+  const ProgramRun run = runQuelt({"report", "--json", "--settings", "calibrated.ini", "--out",
+                                   "reports", example("unknown_sample.csv")},
+                                  dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::string r = lines(run.out).at(0);
+  const fs::path pdf = dir / "reports/unknown_sample.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+
+  const std::string text = pdfText(pdf);
+  EXPECT_NE(text.find("unknown_sample.csv"), std::string::npos);
+  EXPECT_NE(text.find(shown(jsonDouble(r, "ttp_a"), 2)), std::string::npos);
+  EXPECT_NE(text.find(shown(jsonDouble(r, "ttp_b"), 2)), std::string::npos);
+  EXPECT_NE(text.find(shown(jsonDouble(r, "ratio"), 3)), std::string::npos);
+  EXPECT_NE(text.find(significant(jsonDouble(r, "concentration"))), std::string::npos);
+  EXPECT_NE(text.find(significant(jsonDouble(r, "concentration_low")) + " to " +
+                      significant(jsonDouble(r, "concentration_high"))),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(jsonField(r, "sha256")->substr(1, 64)), std::string::npos);
+  EXPECT_NE(text.find("Settings that differ from a fresh start"), std::string::npos);
+}
+
+TEST_F(CommandLineReport, ARunThatDidNotLoadOrAReportNotWrittenExitsOne) {
+  writeFile(dir / "taken", "a file, not a folder");
+  const ProgramRun run =
+      runQuelt({"report", "--out", "taken", example("mq741_run.csv")}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write 'taken/mq741_run.pdf'"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(dir / "taken"), "a file, not a folder");
+
+  const ProgramRun missing = runQuelt(
+      {"report", "--out", "reports", (dir / "missing.csv").string(), example("mq741_run.csv")},
+      dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(fs::exists(dir / "reports/missing.pdf"));
+  EXPECT_TRUE(fs::exists(dir / "reports/mq741_run.pdf"));
+}
+
+} // namespace
+} // namespace quelt::test
