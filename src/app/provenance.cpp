@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <unistd.h>
 
 namespace quelt::app {
@@ -45,17 +44,21 @@ std::string sha256Hex(std::string_view bytes) {
   return digest.hex();
 }
 
-std::optional<std::string> fileSha256Hex(const std::filesystem::path& path) {
-  const files::OpenedFile file =
-      files::openForReading(path, std::numeric_limits<std::uint64_t>::max());
+std::optional<std::string> fileSha256Hex(const std::filesystem::path& path,
+                                         std::uint64_t maxBytes) {
+  const files::OpenedFile file = files::openForReading(path, maxBytes);
   if (!file.ok()) return std::nullopt;
   Sha256 digest;
   std::array<char, 65536> chunk{};
+  std::uint64_t read = 0;
   for (;;) {
     const ssize_t got = ::read(file.descriptor.get(), chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) return digest.hex();
+    read += static_cast<std::uint64_t>(got);
+    // A file that grew past the limit while it was read is refused as a larger one would be.
+    if (read > maxBytes) return std::nullopt;
     digest.add(chunk.data(), static_cast<std::size_t>(got));
   }
 }

@@ -3,6 +3,7 @@
 #include "app/provenance.h"
 #include "app/settings_file.h"
 #include "data/data_store.h"
+#include "import/run_file_reader.h"
 #include "quant/search_inputs.h"
 #include "ui/main_panel.h"
 #include "ui/toolkit.h"
@@ -50,7 +51,8 @@ std::optional<double> ResultRecord::concentrationValue() const {
 ResultRecord makeResultRecord(const std::string& file, bool loaded) {
   ResultRecord r;
   r.file = file;
-  r.sha256 = fileSha256Hex(file);
+  // Run and RDML files are read up to the same limit; a larger one never loads.
+  r.sha256 = fileSha256Hex(file, importing::kMaxRunFileBytes);
   r.version = buildVersion();
   r.settingsText = currentSettingsText();
   r.settingsDigest = sha256Hex(r.settingsText);

@@ -45,15 +45,16 @@ struct ConcentrationRecord {
 };
 
 struct ResultRecord {
-  std::string file;                  // the run file (or RDML file) as it was named
-  std::optional<std::string> sha256; // of the file's bytes; empty when it cannot be read
-  std::string version;               // the program's build version
-  std::string settingsText;          // the settings file Settings > Save would write for the run
-  std::string settingsDigest;        // SHA-256 of settingsText
-  bool loaded = false;               // the run loaded
-  int samples = 0;                   // samples of the loaded run on the even grid
-  int searchMethod = 0;              // SearchType: 0 linear intercept ... 3 relative value
-  std::string searchMethodName;      // its label, "Differential peak"
+  std::string file; // the run file (or RDML file) as it was named
+  // Of the file's bytes; empty when it cannot be read (or is larger than a run file may be).
+  std::optional<std::string> sha256;
+  std::string version;          // the program's build version
+  std::string settingsText;     // the settings file Settings > Save would write for the run
+  std::string settingsDigest;   // SHA-256 of settingsText
+  bool loaded = false;          // the run loaded
+  int samples = 0;              // samples of the loaded run on the even grid
+  int searchMethod = 0;         // SearchType: 0 linear intercept ... 3 relative value
+  std::string searchMethodName; // its label, "Differential peak"
   std::array<ChannelRecord, 2> channels; // A, B
   // TTP A / TTP B, when both were found (it may then still be no finite number).
   std::optional<double> ratio;

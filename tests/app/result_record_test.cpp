@@ -33,10 +33,11 @@ TEST(Provenance, Sha256OfBytesAndFilesMatchesThePublishedVectors) {
   // A file longer than one read: a million "a".
   test::TempDir dir;
   test::writeFile(dir / "a.txt", std::string(1000000, 'a'));
-  EXPECT_EQ(fileSha256Hex(dir / "a.txt"),
+  EXPECT_EQ(fileSha256Hex(dir / "a.txt", 1000000),
             "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-  EXPECT_FALSE(fileSha256Hex(dir / "missing.csv").has_value());
-  EXPECT_FALSE(fileSha256Hex(dir.path()).has_value()); // a folder is not read
+  EXPECT_FALSE(fileSha256Hex(dir / "a.txt", 999999).has_value()); // larger than allowed
+  EXPECT_FALSE(fileSha256Hex(dir / "missing.csv", 1000).has_value());
+  EXPECT_FALSE(fileSha256Hex(dir.path(), 1000).has_value()); // a folder is not read
 }
 
 class ResultRecordTest : public test::HeadlessProgramTest {
