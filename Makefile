@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # Everything the build, the tests and the tools need, from Debian's packages.
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev \
             libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
-            xvfb xauth
+            nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
 BENCH_PACKAGES := python3-scipy hyperfine time
