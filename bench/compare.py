@@ -46,7 +46,7 @@ STAGES = ["Load", "Filter", "Crop", "Analyze", "Search", "Redraw", "WholeAnalysi
 SCIPY_STAGE = {"Load": "load", "Filter": "filter", "Crop": "crop", "Analyze": "analyse",
                "Search": "search", "WholeAnalysis": "whole"}
 OTHER_BENCHES = ["quelt_bench_numeric", "quelt_bench_import", "quelt_bench_pipeline",
-                 "quelt_bench_plot", "quelt_bench_gui"]
+                 "quelt_bench_plot", "quelt_bench_gui", "quelt_bench_report"]
 
 
 def rel(path) -> str:
@@ -393,6 +393,7 @@ def main(argv=None) -> int:
     window = others.get("quelt_bench_gui", ({}, None))[0]
     window_full = window.get("BM_SyncAndReplot/32000", {})
     window_typical = window.get("BM_SyncAndReplot/5000", {})
+    report = others.get("quelt_bench_report", ({}, None))[0].get("BM_WriteReport/1", {})
     peak_mb = max(memory.values()) / 1024
     lines += ["### Goals", "", "| goal | measured | |", "|---|---|---|",
               goal_row("compute at least 10× faster than the SciPy pipeline (32,000-line run, CPU)",
@@ -412,6 +413,9 @@ def main(argv=None) -> int:
                        f"{fmt_time(window_typical.get('real'))} wall, "
                        f"{fmt_time(window_typical.get('cpu'))} CPU" if window_typical else
                        "window bench not built", window_typical.get("real", 1) < 0.020),
+              goal_row("PDF report of a typical run (record, drawing, file written) under 0.5 s",
+                       f"{fmt_time(report.get('real'))} wall, {fmt_time(report.get('cpu'))} CPU"
+                       if report else "report bench not built", report.get("real", 1) < 0.5),
               goal_row("peak memory of the command line under 80 MB", f"{peak_mb:.1f} MB", peak_mb < 80),
               goal_row("one 32,000-line run under 50 ms wall through `quelt-analysis analyze`",
                        f"{fmt_time(one_run['median'])} median wall, {fmt_time(one_run['user'] + one_run['system'])} "
