@@ -10,8 +10,9 @@
 #include "ui/qt/main_window.h"
 #include "ui/toolkit.h"
 
+#include "qt_bench_main.h"
+
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <benchmark/benchmark.h>
 
@@ -131,12 +132,5 @@ BENCHMARK(BM_CursorDragStep)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-    QApplication::setStyle(fusion);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runQtBenchmarks(argc, argv);
 }
