@@ -55,6 +55,17 @@ std::string modelJson(const quant::CurrentCalibration& c) {
   return model.oneLine();
 }
 
+// {"linear_intercept": ..., "differential_peak": ..., "normalised_value": ..., "relative_value":
+// ...}
+std::string methodsJson(const ChannelRecord& channel) {
+  constexpr std::array<std::string_view, quant::kMethodCount> kKeys{
+      "linear_intercept", "differential_peak", "normalised_value", "relative_value"};
+  JsonObject object;
+  for (std::size_t m = 0; m < kKeys.size(); ++m)
+    object.add(kKeys[m], jsonNumber(channel.ttpByMethod[m]));
+  return object.oneLine();
+}
+
 // A CSV field: quoted when it holds a comma, a quote or a line break, inner quotes doubled.
 std::string csvText(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -70,7 +81,7 @@ std::string csvNumber(std::optional<double> value) {
   return text == "null" ? "" : text;
 }
 
-constexpr std::array<std::string_view, 22> kCsvColumns{"file",
+constexpr std::array<std::string_view, 30> kCsvColumns{"file",
                                                        "sha256",
                                                        "version",
                                                        "settings_digest",
@@ -80,6 +91,14 @@ constexpr std::array<std::string_view, 22> kCsvColumns{"file",
                                                        "channel",
                                                        "ttp",
                                                        "found",
+                                                       "ttp_linear_intercept",
+                                                       "ttp_differential_peak",
+                                                       "ttp_normalised_value",
+                                                       "ttp_relative_value",
+                                                       "call",
+                                                       "snr",
+                                                       "threshold",
+                                                       "flags",
                                                        "ratio",
                                                        "concentration",
                                                        "concentration_low",
@@ -112,7 +131,9 @@ void addResultFields(JsonObject& object, const ResultRecord& r) {
       .add("concentration", jsonNumber(r.concentrationValue()))
       .add("concentration_low", jsonNumber(low(r.concentration)))
       .add("concentration_high", jsonNumber(high(r.concentration)))
-      .add("extrapolated", jsonBool(extrapolated(r)));
+      .add("extrapolated", jsonBool(extrapolated(r)))
+      .add("ttp_methods_a", methodsJson(r.channels[0]))
+      .add("ttp_methods_b", methodsJson(r.channels[1]));
 }
 
 void addCallFields(JsonObject& object, const ResultRecord& r) {
@@ -178,6 +199,14 @@ std::string resultsCsv(const ResultRecord& r) {
                      channel == 0 ? "A" : "B",
                      csvNumber(r.channels[channel].ttp),
                      jsonBool(r.channels[channel].found()),
+                     csvNumber(r.channels[channel].ttpByMethod[0]),
+                     csvNumber(r.channels[channel].ttpByMethod[1]),
+                     csvNumber(r.channels[channel].ttpByMethod[2]),
+                     csvNumber(r.channels[channel].ttpByMethod[3]),
+                     std::string(quant::callName(r.channels[channel].call)),
+                     csvNumber(r.channels[channel].snr),
+                     csvNumber(r.channels[channel].threshold),
+                     csvText(quant::flagCodes(r.channels[channel].flags)),
                      csvNumber(r.ratio),
                      csvNumber(r.concentrationValue()),
                      csvNumber(low(r.concentration)),

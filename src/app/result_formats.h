@@ -12,7 +12,7 @@
 namespace quelt::app {
 
 // ttp_a, ttp_b, found_a, found_b, ratio, found_ratio, concentration, concentration_low,
-// concentration_high, extrapolated.
+// concentration_high, extrapolated, ttp_methods_a, ttp_methods_b.
 void addResultFields(JsonObject& object, const ResultRecord& record);
 // call_a, snr_a, threshold_a, flags_a, then the same for B.
 void addCallFields(JsonObject& object, const ResultRecord& record);

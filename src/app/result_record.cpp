@@ -62,9 +62,16 @@ ResultRecord makeResultRecord(const std::string& file, bool loaded) {
   if (const int item = ui::ringIndex(ui::mainpanel, MP::SearchType); item >= 0)
     r.searchMethodName = ui::ringLabel(ui::mainpanel, MP::SearchType, item);
   if (loaded && data::decimData.valid != 0) {
-    const auto outcomes = quant::currentOutcomes();
-    for (std::size_t c = 0; c < r.channels.size(); ++c)
-      r.channels[c] = channelRecord(outcomes[c]);
+    const quant::SearchSettings settings = quant::readSearchSettings();
+    const quant::RunFacts facts = quant::readRunFacts();
+    const quant::ProcessedBlocks blocks = quant::processedBlocks();
+    for (std::size_t c = 0; c < r.channels.size(); ++c) {
+      const int channel = static_cast<int>(c);
+      const quant::ChannelOutcome outcome =
+          quant::findChannelOutcome(blocks, facts, channel, settings);
+      r.channels[c] = channelRecord(outcome);
+      r.channels[c].ttpByMethod = quant::ttpsByMethod(blocks, facts, channel, settings, outcome);
+    }
   }
   r.calibration = quant::currentCalibration();
   if (r.channels[0].found() && r.channels[1].found()) {

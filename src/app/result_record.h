@@ -12,6 +12,7 @@
 
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
+#include "quant/method_ttps.h"
 #include "quant/quality_flags.h"
 
 #include <array>
@@ -27,6 +28,11 @@ struct ChannelRecord {
   // channel, the channel is not present, or the run did not load.
   std::optional<double> ttp;
   bool found() const { return ttp.has_value(); }
+
+  // The TTP by each of the four search methods on the same processed data, indexed by
+  // quant::Method (see quant/method_ttps.h for the Value each runs with). The selected method's
+  // entry equals `ttp`.
+  std::array<std::optional<double>, quant::kMethodCount> ttpByMethod;
 
   // The call on the channel and what it rests on, as the search judged it.
   quant::Call call = quant::Call::Invalid;

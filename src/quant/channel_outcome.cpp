@@ -132,4 +132,10 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
   return out;
 }
 
+std::optional<double> foundTtp(const ChannelOutcome& outcome) {
+  const ChannelResult& result = outcome.result;
+  if (!result.index || result.block == nullptr) return std::nullopt;
+  return result.block->at(0, *result.index);
+}
+
 } // namespace quelt::quant

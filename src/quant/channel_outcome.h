@@ -55,4 +55,8 @@ std::optional<double> autoThreshold(const ProcessedBlocks& blocks, const RunFact
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
                                   const SearchSettings& settings);
 
+// The TTP in minutes an outcome's cursor goes to: the time of the found sample. None when the
+// search found nothing.
+std::optional<double> foundTtp(const ChannelOutcome& outcome);
+
 } // namespace quelt::quant

@@ -92,12 +92,6 @@ std::array<ChannelOutcome, 2> currentOutcomes() {
           findChannelOutcome(blocks, facts, 1, settings)};
 }
 
-std::optional<double> foundTtp(const ChannelOutcome& outcome) {
-  const ChannelResult& result = outcome.result;
-  if (!result.index || result.block == nullptr) return std::nullopt;
-  return result.block->at(0, *result.index);
-}
-
 std::array<std::optional<double>, 2> searchedTtps() {
   if (data::decimData.valid == 0) return {};
   const auto outcomes = currentOutcomes();

@@ -18,10 +18,6 @@ ProcessedBlocks processedBlocks();
 // Channels A and B as a search with the panel's current settings finds them.
 std::array<ChannelOutcome, 2> currentOutcomes();
 
-// The TTP in minutes an outcome's cursor goes to: the time of the found sample. None when the
-// search found nothing.
-std::optional<double> foundTtp(const ChannelOutcome& outcome);
-
 // The TTPs of channels A and B as Search finds them with the panel's current settings on the
 // current processed data; none for a channel that is not found, and none before the analysis.
 std::array<std::optional<double>, 2> searchedTtps();

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,8 +80,66 @@ TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
     }
     ASSERT_TRUE(r.ratio.has_value());
     EXPECT_EQ(*r.ratio, value(MP::TTPratio));
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(r.channels[c].ttpByMethod[method], r.channels[c].ttp);
   }
   EXPECT_EQ(makeResultRecord(example("mq741_run.csv"), true).searchMethodName, "Relative value");
+}
+
+// What each method finds on the run when it is the selected one, with `autoThreshold` and the
+// typed Value `typed`.
+std::array<std::array<std::optional<double>, 4>, 2> selectedTtps(bool autoThreshold, double typed) {
+  std::array<std::array<std::optional<double>, 4>, 2> ttps;
+  for (int method = 0; method < 4; ++method) {
+    ui::setInt(ui::mainpanel, MP::AutoThreshold, autoThreshold ? 1 : 0);
+    ui::setInt(ui::mainpanel, MP::SearchType, method);
+    ui::setDouble(ui::mainpanel, MP::SearchVal, typed);
+    const ResultRecord r = makeResultRecord("run.csv", true);
+    for (std::size_t c = 0; c < 2; ++c)
+      ttps[c][static_cast<std::size_t>(method)] = r.channels[c].ttp;
+  }
+  return ttps;
+}
+
+TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUnit) {
+  // With the negatives subtracted, a typed peak height of 0 finds an early noise peak, which
+  // the Value derived from the rise does not.
+  ui::setString(ui::mainpanel, MP::Columns, "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8");
+  ASSERT_EQ(press(MP::Columns), 0);
+  ui::setInt(ui::mainpanel, MP::SubtractNeg, 1);
+  load(example("mq741_with_negatives.csv"));
+  // With Auto, every method derives its own Value whichever is selected.
+  const auto automatic = selectedTtps(true, 0.0);
+  for (int selected = 0; selected < 4; ++selected) {
+    SCOPED_TRACE(selected);
+    ui::setInt(ui::mainpanel, MP::SearchType, selected);
+    const ResultRecord r = makeResultRecord("run.csv", true);
+    for (std::size_t c = 0; c < 2; ++c) {
+      EXPECT_EQ(r.channels[c].ttpByMethod, automatic[c]);
+      EXPECT_TRUE(r.channels[c].ttpByMethod[0].has_value());
+    }
+  }
+  // A typed peak height (counts per second) holds for both peak methods; the level methods
+  // derive their own.
+  const double peak = 0.0;
+  const auto typed = selectedTtps(false, peak);
+  ASSERT_NE(typed[0][1], automatic[0][1]) << "the typed Value must make a difference here";
+  ui::setInt(ui::mainpanel, MP::SearchType, 1);
+  const ResultRecord r = makeResultRecord("run.csv", true);
+  for (std::size_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(r.channels[c].ttpByMethod[0], typed[c][0]);
+    EXPECT_EQ(r.channels[c].ttpByMethod[1], typed[c][1]);
+    EXPECT_EQ(r.channels[c].ttpByMethod[2], automatic[c][2]);
+    EXPECT_EQ(r.channels[c].ttpByMethod[3], automatic[c][3]);
+  }
+  // and the other way round: a typed level is the normalised method's alone.
+  ui::setInt(ui::mainpanel, MP::SearchType, 2);
+  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.5);
+  const ResultRecord level = makeResultRecord("run.csv", true);
+  EXPECT_EQ(level.channels[0].ttpByMethod[0], automatic[0][0]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[1], automatic[0][1]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[3], automatic[0][3]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[2], level.channels[0].ttp);
 }
 
 TEST_F(ResultRecordTest, AChannelNotPresentOrARunNotLoadedIsNotFound) {
@@ -181,8 +241,10 @@ TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
   const std::string csv = resultsCsv(r);
   const std::string header = csv.substr(0, csv.find('\n'));
   EXPECT_EQ(header, "file,sha256,version,settings_digest,loaded,samples,search_method,channel,ttp,"
-                    "found,ratio,concentration,concentration_low,concentration_high,extrapolated,"
-                    "model_fitted,gain,offset,r2,residual_sd,range_low,range_high");
+                    "found,ttp_linear_intercept,ttp_differential_peak,ttp_normalised_value,"
+                    "ttp_relative_value,call,snr,threshold,flags,ratio,concentration,"
+                    "concentration_low,concentration_high,extrapolated,model_fitted,gain,offset,"
+                    "r2,residual_sd,range_low,range_high");
   const std::string lineA =
       csv.substr(header.size() + 1, csv.find('\n', header.size() + 1) - header.size() - 1);
   const std::string expectedStart = "\"runs/a,\"\"b\"\".csv\"," + *r.sha256 + ",";
@@ -191,6 +253,15 @@ TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
             std::string::npos)
       << lineA;
   EXPECT_NE(lineA.find(",true,-0.2"), std::string::npos) << lineA; // fitted, gain
+  // The method columns, then the call and what it rests on.
+  const std::string selected = jsonNumber(*r.channels[0].ttp);
+  EXPECT_NE(lineA.find("," + jsonNumber(r.channels[0].ttpByMethod[0]) + "," + selected + "," +
+                       jsonNumber(r.channels[0].ttpByMethod[2]) + "," +
+                       jsonNumber(r.channels[0].ttpByMethod[3]) + ",positive," +
+                       jsonNumber(r.channels[0].snr) + "," + jsonNumber(r.channels[0].threshold) +
+                       ",,"),
+            std::string::npos)
+      << lineA;
   EXPECT_NE(csv.find("\n", csv.find(",B,")), std::string::npos);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quelt::test {
 namespace {
@@ -21,7 +23,7 @@ std::string example(const std::string& name) {
 // The text of a PDF file, as Debian's poppler-utils extract it.
 std::string pdfText(const fs::path& pdf) {
   const ChildRun run =
-      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {pdf.string(), "-"}, {});
+      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {"-layout", pdf.string(), "-"}, {});
   EXPECT_EQ(run.status, 0) << run.err;
   return run.out;
 }
@@ -73,6 +75,26 @@ TEST_F(CommandLineReport, APdfPerRunWithTheRunsNameTtpsRatioAndConcentrationWith
       << text;
   EXPECT_NE(text.find(jsonField(r, "sha256")->substr(1, 64)), std::string::npos);
   EXPECT_NE(text.find("Settings that differ from a fresh start"), std::string::npos);
+  // The calls, and each method's TTPs on their own line.
+  EXPECT_NE(text.find(jsonField(r, "call_a")->substr(1, 8) + ", SNR"), std::string::npos) << text;
+  const auto methodTtps = [&r](const std::string& key) {
+    std::vector<std::string> shownTtps;
+    for (const char* channel : {"ttp_methods_a", "ttp_methods_b"}) {
+      const std::string object = r.substr(r.find(channel));
+      const std::size_t at = object.find("\"" + key + "\": ") + key.size() + 4;
+      shownTtps.push_back(shown(std::stod(object.substr(at)), 2));
+    }
+    return shownTtps;
+  };
+  for (const auto& [key, label] : {std::pair{"linear_intercept", "Linear intercept"},
+                                   {"normalised_value", "Normalized value"}}) {
+    const auto ttps = methodTtps(key);
+    const std::size_t line = text.find(label);
+    ASSERT_NE(line, std::string::npos) << label;
+    const std::string row = text.substr(line, text.find('\n', line) - line);
+    EXPECT_NE(row.find(ttps[0]), std::string::npos) << row;
+    EXPECT_NE(row.find(ttps[1]), std::string::npos) << row;
+  }
 }
 
 TEST_F(CommandLineReport, ARunThatDidNotLoadOrAReportNotWrittenExitsOne) {

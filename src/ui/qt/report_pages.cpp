@@ -63,14 +63,47 @@ void header(ReportText& text, const app::ReportContent& content) {
                {QStringLiteral("Settings digest"), QString::fromStdString(r.settingsDigest)}});
 }
 
+QString callText(const app::ChannelRecord& channel) {
+  QString text = QString::fromUtf8(quant::callName(channel.call).data(),
+                                   static_cast<qsizetype>(quant::callName(channel.call).size()));
+  if (channel.snr)
+    text += QStringLiteral(", SNR ") + number(*channel.snr, 'f', *channel.snr < 100 ? 1 : 0);
+  return text;
+}
+
+QString flagsText(const app::ChannelRecord& channel) {
+  const std::string codes = quant::flagCodes(channel.flags);
+  return codes.empty() ? QStringLiteral("-") : QString::fromStdString(codes);
+}
+
+QString optionalTtp(const std::optional<double>& ttp) {
+  return ttp ? number(*ttp, 'f', 2) : QStringLiteral("not found");
+}
+
 void results(ReportText& text, const app::ResultRecord& r) {
   text.heading(QStringLiteral("Results"));
-  text.table({QStringLiteral("Channel"), QStringLiteral("TTP (min)"), QStringLiteral("Found")},
-             {{QStringLiteral("A"), ttpText(r.channels[0]),
-               r.channels[0].found() ? QStringLiteral("yes") : QStringLiteral("no")},
-              {QStringLiteral("B"), ttpText(r.channels[1]),
-               r.channels[1].found() ? QStringLiteral("yes") : QStringLiteral("no")}},
-             {0.2, 0.4, 0.4});
+  std::vector<std::vector<QString>> rows;
+  for (std::size_t c = 0; c < r.channels.size(); ++c) {
+    const app::ChannelRecord& channel = r.channels[c];
+    rows.push_back({c == 0 ? QStringLiteral("A") : QStringLiteral("B"), ttpText(channel),
+                    callText(channel),
+                    channel.threshold ? number(*channel.threshold, 'g', 4) : QStringLiteral("-"),
+                    flagsText(channel)});
+  }
+  text.table({QStringLiteral("Channel"), QStringLiteral("TTP (min)"), QStringLiteral("Call"),
+              QStringLiteral("Value"), QStringLiteral("Flags")},
+             rows, {0.1, 0.14, 0.22, 0.14, 0.4});
+  // The same processed data searched by every method.
+  const char* const methods[] = {"Linear intercept", "Differential peak", "Normalized value",
+                                 "Relative value"};
+  std::vector<std::vector<QString>> byMethod;
+  for (std::size_t m = 0; m < std::size(methods); ++m)
+    byMethod.push_back(
+        {QString::fromLatin1(methods[m]) +
+             (static_cast<int>(m) == r.searchMethod ? QStringLiteral(" (selected)") : QString()),
+         optionalTtp(r.channels[0].ttpByMethod[m]), optionalTtp(r.channels[1].ttpByMethod[m])});
+  text.table({QStringLiteral("TTP (min) by method"), QStringLiteral("A"), QStringLiteral("B")},
+             byMethod, {0.4, 0.3, 0.3});
   text.fields(
       {{QStringLiteral("Search method"), QString::fromStdString(r.searchMethodName)},
        {QStringLiteral("TTP ratio"),
