@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/startup.h"
+#include "ui/qt/report_actions.h"
 #include "ui/qt/report_command.h"
 #include "ui/qt/window_runner.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     std::cerr << quelt::app::kNoDisplay << '\n';
     return 2;
   }
-  return quelt::gui::runWindow(argc, argv, &quelt::app::startUp, &quelt::app::shutDown);
+  return quelt::gui::runWindow(argc, argv, &quelt::app::startUp, &quelt::app::shutDown,
+                               &quelt::gui::addReportActions);
 }

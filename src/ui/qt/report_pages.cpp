@@ -6,7 +6,7 @@
 
 #include <qcustomplot.h>
 
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ namespace {
 
 namespace MP = ui::MainPanel;
 
-constexpr double kGraphHeight = 235;
+constexpr double kGraphHeight = 200;
 constexpr double kCalibrationHeight = 250;
 
 // 'f' with that many decimals, 'g' with that many significant digits.
@@ -174,7 +174,7 @@ void settings(ReportText& text, const std::vector<app::SettingChange>& changes) 
 
 } // namespace
 
-void drawReport(QPdfWriter& writer, const app::ReportContent& content) {
+void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
   QCPPainter painter(&writer);
   painter.setMode(QCPPainter::pmVectorized);
   painter.setMode(QCPPainter::pmNoCaching);

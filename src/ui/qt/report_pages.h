@@ -8,11 +8,11 @@
 
 #include "app/report_content.h"
 
-class QPdfWriter;
+class QPagedPaintDevice;
 
 namespace quelt::gui {
 
 // Draws the report onto the writer, whose pages must be A4 at 72 units per inch.
-void drawReport(QPdfWriter& writer, const app::ReportContent& content);
+void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content);
 
 } // namespace quelt::gui

@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 
 #include <algorithm>
 #include <numeric>
@@ -32,7 +32,7 @@ QFont fontOf(double pointSize, bool bold = false) {
 
 } // namespace
 
-ReportText::ReportText(QPdfWriter& writer, QPainter& painter, QString footer)
+ReportText::ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer)
     : writer_(writer), painter_(painter), footer_(std::move(footer)) {
   const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
   area_ =

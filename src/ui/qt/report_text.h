@@ -10,14 +10,14 @@
 #include <vector>
 
 class QPainter;
-class QPdfWriter;
+class QPagedPaintDevice;
 
 namespace quelt::gui {
 
 class ReportText {
 public:
   // The painter draws on the writer, whose pages are A4 at 72 units per inch without margins.
-  ReportText(QPdfWriter& writer, QPainter& painter, QString footer);
+  ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer);
 
   void title(const QString& text);
   void heading(const QString& text);
@@ -40,7 +40,7 @@ private:
   void drawFooter();
   double textHeight(const QString& text, double width) const;
 
-  QPdfWriter& writer_;
+  QPagedPaintDevice& writer_;
   QPainter& painter_;
   QString footer_;
   QRectF area_; // the part of the page between the margins

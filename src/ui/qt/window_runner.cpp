@@ -10,7 +10,7 @@
 namespace quelt::gui {
 
 int runWindow(int argc, char** argv, const StartUpFunction& startUp,
-              const ShutDownFunction& shutDown) {
+              const ShutDownFunction& shutDown, const WindowExtension& extend) {
   QApplication app(argc, argv);
   // The window's own memory (size, recent runs, folders) is kept under these names.
   QApplication::setOrganizationName(QStringLiteral("QUELT"));
@@ -19,7 +19,7 @@ int runWindow(int argc, char** argv, const StartUpFunction& startUp,
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(fusion);
 
-  WindowSession session;
+  WindowSession session(extend);
   auto dialogs = std::make_shared<QtDialogs>([&session]() -> QWidget* { return session.window(); });
   if (session.start(startUp, dialogs) != 0) return -1;
   if (!ui::quitRequested()) QApplication::exec();

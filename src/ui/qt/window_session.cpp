@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace quelt::gui {
 
-WindowSession::WindowSession() {
+WindowSession::WindowSession(WindowExtension extend) : extend_(std::move(extend)) {
   ui::setRuntimeHooks({[this](int panel, bool visible) { panelVisibility(panel, visible); },
                        [] { QCoreApplication::quit(); }, nullptr});
 }
@@ -26,6 +28,7 @@ int WindowSession::start(const StartUpFunction& startUp, std::shared_ptr<ui::Dia
 MainWindow& WindowSession::open() {
   if (!window_) {
     window_ = std::make_unique<MainWindow>(ui::mainpanel, ui::waitpanel);
+    if (extend_) extend_(*window_);
     window_->restorePlace();
     if (ui::panel(ui::mainpanel).visible()) window_->show();
     if (ui::waitpanel != 0 && ui::panelExists(ui::waitpanel) && ui::panel(ui::waitpanel).visible())

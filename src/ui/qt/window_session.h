@@ -12,13 +12,16 @@ namespace quelt::gui {
 // application's modules).
 using StartUpFunction = std::function<int(std::shared_ptr<ui::Dialogs>)>;
 using ShutDownFunction = std::function<void()>;
+// What the window program adds to the window once it is built (actions of modules above the
+// window's own, such as the report).
+using WindowExtension = std::function<void(MainWindow&)>;
 
 // Ties the model's run-time to a window for as long as it lives: the main window appears when
 // the model shows the main panel, the wait panel is painted over it when the model shows that,
 // and the model's request to quit ends the Qt event loop.
 class WindowSession {
 public:
-  WindowSession();
+  explicit WindowSession(WindowExtension extend = {});
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
@@ -33,6 +36,7 @@ public:
 
 private:
   void panelVisibility(int panel, bool visible);
+  WindowExtension extend_;
   std::unique_ptr<MainWindow> window_;
 };
 
