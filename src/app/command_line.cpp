@@ -127,11 +127,8 @@ int runCommandLine(const std::vector<std::string>& args, const CommandLineServic
     return 0;
   }
   if (options.command == "rdml") return listRdml(options);
-  if (options.command == "report" && !services.drawReport) {
-    std::cerr << "quelt-analysis: reports are drawn by the window program, which this build "
-                 "leaves out\n";
-    return 2;
-  }
+  if (options.command == "report" && !services.drawReport)
+    return usage("reports are drawn by the window program, which this build leaves out");
   if (options.command == "analyze" || options.command == "report")
     return options.rdmlFile.empty() ? analyze(options, services) : analyzeRdml(options, services);
   if (options.command == "calibrate")

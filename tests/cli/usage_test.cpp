@@ -69,6 +69,12 @@ TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
     std::vector<std::string> args;
     std::string reason;
   };
+#ifdef QUELT_WINDOW_NAME
+  const std::string reportSetReason = "no control named 'NoSuchControl'";
+#else
+  // A build without the window program cannot draw a report, and says so first.
+  const std::string reportSetReason = "reports are drawn by the window program";
+#endif
   const Case cases[] = {
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{"analyze"}, "analyze needs at least one run file"},
@@ -77,8 +83,7 @@ TEST(CommandLineUsage, UsageErrorsExitTwoWithOneClearLine) {
       {{"report", "run.csv"}, "report needs --out DIR"},
       {{"report", "--out", "reports"}, "report needs at least one run file"},
       {{"analyze", "--out", "reports", "run.csv"}, "option '--out' does not go with 'analyze'"},
-      {{"report", "--out", "reports", "--set", "NoSuchControl=1", "run.csv"},
-       "no control named 'NoSuchControl'"},
+      {{"report", "--out", "reports", "--set", "NoSuchControl=1", "run.csv"}, reportSetReason},
       {{"calibrate"}, "calibrate needs exactly one sequence file"},
       {{"settings"}, "settings needs --save OUT.ini"},
       {{"analyze", "--set", "NoSuchControl=1", "run.csv"}, "no control named 'NoSuchControl'"},
