@@ -43,7 +43,7 @@ Options:
   --export DIR          analyze, report: export every stage block of each run and its results
                         (Results.csv, results.json) into DIR/<run name>/
   --out DIR             report: the folder of the reports
-  --export-rdml OUT     analyze: write the runs or reactions analysed as an RDML file, each
+  --export-rdml OUT     analyze, report: write the runs or reactions analysed as an RDML file, each
                         TTP as its target's Cq (an RDML file read in is written back whole)
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
