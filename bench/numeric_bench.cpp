@@ -124,9 +124,8 @@ void designBessel20(benchmark::State& state) {
 BENCHMARK(designBessel20)->Unit(benchmark::kMicrosecond);
 
 // The loader's resampling of a run with one time column: A, B and temperature over the same
-// 32,000 knots onto a grid of 30,400 samples, one series at a time (0) or all three together (1).
+// 32,000 knots onto a grid of 30,400 samples.
 void resampleOneTimeColumn(benchmark::State& state) {
-  const bool together = state.range(0) == 1;
   std::mt19937 random(2);
   std::uniform_real_distribution<double> jitter(0.45, 0.55);
   std::vector<double> t;
@@ -136,56 +135,20 @@ void resampleOneTimeColumn(benchmark::State& state) {
                                                 signal(kSamples, 23)};
   const double q = 30399.0 / t.back();
   const std::size_t end = 30400;
-  std::vector<double> factors(kSamples);
-  std::vector<std::vector<double>> y2(3, std::vector<double>(kSamples)),
-      out(3, std::vector<double>(end));
-  const std::vector<std::span<const double>> ys(values.begin(), values.end());
-  const std::vector<std::span<double>> y2s(y2.begin(), y2.end());
-  const std::vector<std::span<const double>> y2Read(y2.begin(), y2.end());
-  const std::vector<std::span<double>> outs(out.begin(), out.end());
+  std::vector<double> y2(kSamples);
+  std::vector<std::vector<double>> out(3, std::vector<double>(end));
   for (auto _ : state) {
-    if (together) {
-      naturalSplineSecondDerivatives(t, ys, y2s, factors);
-      benchmark::DoNotOptimize(evaluateOnGrid(t, ys, y2Read, q, 0, end, outs));
-    } else {
-      for (std::size_t s = 0; s < 3; ++s) {
-        naturalSplineSecondDerivatives(t, values[s], y2[s]);
-        SequentialSpline spline(t, values[s], y2[s]);
-        for (std::size_t i = 0; i < end; ++i)
-          out[s][i] = spline(static_cast<double>(i) / q);
-      }
+    for (std::size_t s = 0; s < 3; ++s) {
+      naturalSplineSecondDerivatives(t, values[s], y2);
+      SequentialSpline spline(t, values[s], y2);
+      for (std::size_t i = 0; i < end; ++i)
+        out[s][i] = spline(static_cast<double>(i) / q);
     }
     benchmark::DoNotOptimize(out[2].data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(3 * end));
 }
-BENCHMARK(resampleOneTimeColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The filter stage's way: four series of a run side by side, each with its own state.
-void besselFilterLanes(benchmark::State& state) {
-  const int order = static_cast<int>(state.range(0));
-  constexpr std::size_t kLanes = 4;
-  std::vector<std::vector<double>> series, out(kLanes, std::vector<double>(kSamples));
-  for (std::size_t s = 0; s < kLanes; ++s)
-    series.push_back(signal(kSamples, 10 + static_cast<unsigned>(s)));
-  auto filter = IirFilter::lowPass(order);
-  if (!filter || !filter->designBessel(1.0, 1.0 / 120.0, 0.0)) {
-    state.SkipWithError("design failed");
-    return;
-  }
-  std::vector<IirFilter::State> states(kLanes);
-  std::vector<IirFilter::Lane> lanes;
-  for (std::size_t s = 0; s < kLanes; ++s)
-    lanes.push_back({series[s], out[s], &states[s]});
-  for (auto _ : state) {
-    for (auto& z : states)
-      z = {};
-    filter->filterLanes(lanes);
-    benchmark::DoNotOptimize(out[0].data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(kLanes * kSamples));
-}
-BENCHMARK(besselFilterLanes)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(resampleOneTimeColumn)->Unit(benchmark::kMicrosecond);
 
 // The search's window of 240 samples on a large level.
 void detectPeaksWide(benchmark::State& state) {

@@ -5,6 +5,9 @@ target_compile_options(quelt_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
   -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+# Each operation rounded on its own, never fused into one multiply-add: the numbers come out the
+# same on every processor, and the fast paths can be held to the plain code bit for bit.
+target_compile_options(quelt_options INTERFACE -ffp-contract=off)
 # GCC 12 reports a false -Wrestrict inside std::string at -O2 (GCC bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(quelt_options INTERFACE -Wno-restrict)
@@ -16,6 +19,14 @@ if(QUELT_SANITIZE)
   target_compile_options(quelt_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quelt_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Fast paths: each lives in a file named for its instruction set, built only when QUELT_SIMD is on
+# and the target processor has that set; the plain code is the reference they are tested against.
+if(QUELT_SIMD AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(QUELT_SSE2 ON)
+else()
+  set(QUELT_SSE2 OFF)
 endif()
 
 # quelt_add_library(<module> SOURCES ... DEPENDS ...): a static library quelt_<module>

@@ -1,5 +1,7 @@
 #include "import/resampling.h"
 
+#include "numeric/spline.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,8 +21,6 @@ HoldRange holdRange(double firstStep, double lastStep, int n) {
 
 namespace {
 
-constexpr std::size_t kBatch = numeric::kSplineBatch;
-
 // Before its span a channel takes its first in-span value, after it its last.
 void hold(std::span<double> out, HoldRange range) {
   const auto at = [&](int i) { return out.begin() + i; };
@@ -28,21 +28,32 @@ void hold(std::span<double> out, HoldRange range) {
   std::fill(at(range.b + 1), out.end(), out[static_cast<std::size_t>(range.b)]);
 }
 
-// Up to kBatch series: one elimination over the knots, one sweep over the in-span samples
-// (every other sample is overwritten by the hold), then the holds.
-bool resampleBatch(std::span<const double> x, std::span<const std::span<const double>> y, double q,
-                   std::span<const std::span<double>> out, HoldRange range,
-                   std::span<double> storage) {
+// Up to kSeriesPerPass series of m points: one elimination over the knots, one sweep over the
+// in-span samples (every other sample is overwritten by the hold), then the holds.
+bool resamplePass(std::span<const double> x, std::span<const std::span<const double>> y, double q,
+                  std::span<const std::span<double>> out, HoldRange range,
+                  std::span<double> storage) {
   const std::size_t m = x.size();
-  std::array<std::span<double>, kBatch> y2;
-  std::array<std::span<const double>, kBatch> y2Read;
-  for (std::size_t s = 0; s < y.size(); ++s) {
+  const std::size_t count = y.size();
+  if (m == 1) {
+    bool finite = true;
+    for (std::size_t s = 0; s < count; ++s) {
+      out[s][static_cast<std::size_t>(range.a)] = y[s][0];
+      finite = finite && std::abs(y[s][0]) <= kLargestDataValue;
+    }
+    for (const std::span<double> series : out)
+      hold(series, range);
+    return finite;
+  }
+  std::array<std::span<double>, kSeriesPerPass> y2;
+  std::array<std::span<const double>, kSeriesPerPass> y2Read;
+  for (std::size_t s = 0; s < count; ++s) {
     y2[s] = storage.subspan((s + 1) * m, m);
     y2Read[s] = y2[s];
   }
-  numeric::naturalSplineSecondDerivatives(x, y, std::span(y2).first(y.size()), storage.first(m));
+  numeric::naturalSplineSecondDerivatives(x, y, std::span(y2).first(count), storage.first(m));
   const bool finite = numeric::evaluateOnGrid(
-      x, y, std::span(y2Read).first(y.size()), q, static_cast<std::size_t>(range.a),
+      x, y, std::span(y2Read).first(count), q, static_cast<std::size_t>(range.a),
       static_cast<std::size_t>(range.b) + 1, out, kLargestDataValue);
   for (const std::span<double> series : out)
     hold(series, range);
@@ -64,17 +75,17 @@ bool resampleSeries(std::span<const double> x, std::span<const std::span<const d
   if (m == 0 || n == 0 || storage.size() < resamplingStorage(m)) return false;
   x = x.first(m);
   const HoldRange range = holdRange(x[0] * q, x[m - 1] * q, static_cast<int>(n));
-  std::array<std::span<const double>, kBatch> values;
-  std::array<std::span<double>, kBatch> samples;
+  std::array<std::span<const double>, kSeriesPerPass> values;
+  std::array<std::span<double>, kSeriesPerPass> samples;
   bool finite = true;
-  for (std::size_t first = 0; first < count; first += kBatch) {
-    const std::size_t batch = std::min(kBatch, count - first);
-    for (std::size_t s = 0; s < batch; ++s) {
+  for (std::size_t first = 0; first < count; first += kSeriesPerPass) {
+    const std::size_t pass = std::min(kSeriesPerPass, count - first);
+    for (std::size_t s = 0; s < pass; ++s) {
       values[s] = y[first + s].first(m);
       samples[s] = out[first + s].first(n);
     }
-    finite = resampleBatch(x, std::span(values).first(batch), q, std::span(samples).first(batch),
-                           range, storage) &&
+    finite = resamplePass(x, std::span(values).first(pass), q, std::span(samples).first(pass),
+                          range, storage) &&
              finite;
   }
   return finite;

@@ -2,8 +2,6 @@
 
 // Resampling the series of a run onto the uniform time grid.
 
-#include "numeric/spline.h"
-
 #include <cstddef>
 #include <span>
 
@@ -24,19 +22,23 @@ HoldRange holdRange(double firstStep, double lastStep, int n);
 // minute) leave a margin of more than 10^40 to the largest double.
 inline constexpr double kLargestDataValue = 1e250;
 
-// Working storage resampleSeries needs for series of m points: the shared elimination factors
-// and the second derivatives of one batch of series.
+// Series resampled in one pass over the knots and one over the grid; more are taken this many
+// at a time. It bounds the working storage, which holds the elimination's factors and the second
+// derivatives of one pass.
+inline constexpr std::size_t kSeriesPerPass = 4;
+
+// Working storage resampleSeries needs for series of m points.
 constexpr std::size_t resamplingStorage(std::size_t m) {
-  return (numeric::kSplineBatch + 1) * m;
+  return (kSeriesPerPass + 1) * m;
 }
 
 // Resamples series over the same times x onto out[s][0..n-1], sample i lying at x = i / q: the
 // natural cubic spline through the points inside the channel's span, its first and last in-span
-// value held before and after it. The spline of every series is solved and evaluated in one
-// pass over the knots and one over the grid; each series comes out as if resampled alone. n is
-// the shortest out[s]; storage holds at least resamplingStorage(x.size()) doubles. Returns false
-// when a resampled value is not finite (values too large for the arithmetic) or larger in
-// magnitude than kLargestDataValue.
+// value held before and after it. Each series comes out as if resampled alone. n is the shortest
+// out[s], and the points are as many as the shortest of x and y[s] holds; storage holds at least
+// resamplingStorage(points) doubles. Returns false when a resampled value is not finite (values
+// too large for the arithmetic) or larger in magnitude than kLargestDataValue, and when there are
+// no points, no samples or too little storage.
 bool resampleSeries(std::span<const double> x, std::span<const std::span<const double>> y, double q,
                     std::span<const std::span<double>> out, std::span<double> storage);
 

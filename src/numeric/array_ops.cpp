@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quelt::numeric {
 
 std::size_t decimate(std::span<const double> x, int factor, bool average, std::span<double> y) {
@@ -32,23 +28,7 @@ void difference(std::span<const double> x, double dt, double before, double afte
   const double span = 2.0 * dt;
   // x[i] is read before y[i] is written and x[i - 1] is carried along, so y may be x.
   double previous = before;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Two samples at a time: the same subtraction and division in each lane, so the same bits. The
-  // pair's own inputs are loaded before its outputs are stored, and the sample before the pair
-  // (already overwritten when y is x) comes from the previous pair's register.
-  const __m128d spans = _mm_set1_pd(span);
-  __m128d pair = _mm_set_pd(before, 0.0); // its upper lane is the sample before the next pair
-  for (; i + 2 <= n && i + 2 < x.size(); i += 2) {
-    const __m128d current = _mm_loadu_pd(x.data() + i);
-    const __m128d next = _mm_loadu_pd(x.data() + i + 1);
-    const __m128d previousPair = _mm_shuffle_pd(pair, current, 1); // x[i - 1], x[i]
-    _mm_storeu_pd(y.data() + i, _mm_div_pd(_mm_sub_pd(next, previousPair), spans));
-    pair = current;
-  }
-  previous = _mm_cvtsd_f64(_mm_unpackhi_pd(pair, pair));
-#endif
-  for (; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const double current = x[i];
     const double next = i + 1 < x.size() ? x[i + 1] : after;
     y[i] = (next - previous) / span;

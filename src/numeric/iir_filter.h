@@ -21,17 +21,6 @@ public:
   static constexpr int kMaxOrder = 20;
   static constexpr std::size_t kMaxSections = (kMaxOrder + 1) / 2;
 
-  // The running state of one series: the two delay cells of every section, all zero at rest.
-  using State = std::array<std::array<double, 2>, kMaxSections>;
-
-  // One series among several filtered together: its samples, where its output goes (the same
-  // memory as the samples is fine) and the state it carries, which the filtering advances.
-  struct Lane {
-    std::span<const double> in;
-    std::span<double> out;
-    State* state;
-  };
-
   // A low-pass record of order 1..20, or none for any other order.
   static std::optional<IirFilter> lowPass(int order);
 
@@ -48,15 +37,10 @@ public:
   // Sets the state a long run of the constant `value` would leave, so filtering that constant
   // returns it from the first sample (the low-pass has unit gain at DC).
   void prime(double value);
+  // One sample through the cascade; the state moves on.
+  double step(double x);
   void filter(std::span<const double> in, std::span<double> out); // in and out may be the same
   void filterInPlace(std::span<double> data) { filter(data, data); }
-
-  // Filters several series with these sections, each lane through its own state, min(in, out)
-  // samples of each. Every output is bit for bit what filter() gives for that series alone from
-  // that state; running the series side by side only lets their sample-to-sample chains overlap.
-  // The record's own state is neither used nor changed. Lanes must not write where another lane
-  // reads or writes.
-  void filterLanes(std::span<const Lane> lanes) const;
 
   int order() const { return order_; }
   const std::vector<SecondOrderSection>& sections() const { return sections_; }
@@ -65,7 +49,8 @@ private:
   explicit IirFilter(int order) : order_(order) {}
   int order_;
   std::vector<SecondOrderSection> sections_;
-  State state_{};
+  // The two delay cells of every section, all zero at rest.
+  std::array<std::array<double, 2>, kMaxSections> state_{};
 };
 
 } // namespace quelt::numeric

@@ -12,15 +12,10 @@ namespace quelt::numeric {
 void naturalSplineSecondDerivatives(std::span<const double> x, std::span<const double> y,
                                     std::span<double> y2);
 
-// Splines one pass carries at a time: every series' running state stays in registers. More
-// series are taken this many at a time.
-inline constexpr std::size_t kSplineBatch = 4;
-
-// The same for several series over the same knots: y2[s] from y[s]. The elimination factors
-// depend only on x, so the serial division chain runs once for all of them and each series'
-// right-hand side rides along; every y2[s] equals bit for bit what the one-series function
-// gives. factors is working storage. The knots used are as many as the shortest of x, factors
-// and every y[s] and y2[s] holds.
+// The same for several series over the same knots, y2[s] from y[s], each exactly as the
+// one-series function gives it: the elimination's factors depend only on the knots and are
+// worked out once, into factors (working storage). The knots used are as many as the shortest of
+// x, factors, y[s] and y2[s] hold.
 void naturalSplineSecondDerivatives(std::span<const double> x,
                                     std::span<const std::span<const double>> y,
                                     std::span<const std::span<double>> y2,
@@ -44,12 +39,10 @@ private:
   std::size_t interval_ = 0;
 };
 
-// Several splines over the same knots on the grid whose sample i lies at i / stepsPerUnit:
-// out[s][i] for i in [first, end). The interval and the weights of a sample are found once for
-// all series; each value equals bit for bit what SequentialSpline gives walking the same
-// samples. Returns false when a value is not finite or larger in magnitude than `largest`.
-// Knots: as many as the shortest of x and every y[s] and y2[s] holds; end is cut to the
-// shortest out[s].
+// Several splines over the same knots (at least two) at the grid samples i = first..end-1,
+// sample i lying at x = i / stepsPerUnit: out[s][i], each value exactly what SequentialSpline
+// gives walking the same samples. The interval and the weights of a sample are found once for
+// all series. Returns false when a value is not finite or larger in magnitude than `largest`.
 bool evaluateOnGrid(std::span<const double> x, std::span<const std::span<const double>> y,
                     std::span<const std::span<const double>> y2, double stepsPerUnit,
                     std::size_t first, std::size_t end, std::span<const std::span<double>> out,

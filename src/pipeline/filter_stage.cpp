@@ -27,11 +27,6 @@ using data::kChannels;
 using data::QUELTdata;
 namespace MP = ui::MainPanel;
 
-// The priming run goes through the filter in pieces of this many copies of a series' first
-// sample: the state carries from piece to piece, so this equals one run of any length without
-// needing a buffer as long as the longest run. The outputs are not needed.
-constexpr std::size_t kPrimingPiece = 256;
-
 // The earlier present series whose first n samples are the same bits as series k's, if any:
 // filtering it again would give the same output (two series fed from one file column).
 int earlierTwin(int k, int n) {
@@ -44,47 +39,23 @@ int earlierTwin(int k, int n) {
   return -1;
 }
 
-// Each present series of QUELTdata through the filter into filteredData. The priming run
-// carries the filter's state to the level of the first sample, so the output starts there
-// instead of rising from 0. The series run side by side, each with its own state, so that their
-// independent chains overlap; a series identical to an earlier one is copied from its output.
-void filterSeries(const numeric::IirFilter& filter, int primeLength, int n) {
-  using Lane = numeric::IirFilter::Lane;
-  std::array<int, data::kSeries> twin{};   // per series: the earlier one it copies, or -1
-  std::array<int, data::kSeries> series{}; // the series behind each lane
-  std::size_t lanes = 0;
+// Each present series of QUELTdata through the filter into filteredData. The priming run of
+// copies of the first sample carries the filter's state to that level, so the output starts
+// there instead of rising from 0. A series identical to an earlier one is copied from its output.
+void filterSeries(numeric::IirFilter& filter, int primeLength, int n) {
   for (int k = 0; k < data::kSeries; ++k) {
     if (!present(k)) continue;
-    const int j = earlierTwin(k, n);
-    twin[static_cast<std::size_t>(k)] = j;
-    if (j < 0) series[lanes++] = k;
-  }
-
-  std::array<numeric::IirFilter::State, data::kSeries> states{}; // all at rest
-  std::array<Lane, data::kSeries> lane;
-  const auto active = [&] { return std::span<const Lane>(lane).first(lanes); };
-  const auto prime = static_cast<std::size_t>(std::max(primeLength, 0));
-  std::array<std::array<double, kPrimingPiece>, data::kSeries> primingInput, primingOutput;
-  for (std::size_t l = 0; l < lanes; ++l)
-    primingInput[l].fill(std::as_const(QUELTdata).at(series[l] + 1, 0));
-  for (std::size_t done = 0; done < prime; done += kPrimingPiece) {
-    const std::size_t piece = std::min(kPrimingPiece, prime - done);
-    for (std::size_t l = 0; l < lanes; ++l)
-      lane[l] = {std::span<const double>(primingInput[l]).first(piece),
-                 std::span<double>(primingOutput[l]).first(piece), &states[l]};
-    filter.filterLanes(active());
-  }
-
-  for (std::size_t l = 0; l < lanes; ++l)
-    lane[l] = {samples(std::as_const(QUELTdata), series[l] + 1, n),
-               samples(filteredData, series[l] + 1, n), &states[l]};
-  filter.filterLanes(active());
-
-  for (int k = 0; k < data::kSeries; ++k) {
-    const int j = twin[static_cast<std::size_t>(k)];
-    if (!present(k) || j < 0) continue;
-    const auto from = samples(std::as_const(filteredData), j + 1, n);
-    std::copy(from.begin(), from.end(), samples(filteredData, k + 1, n).begin());
+    const auto out = samples(filteredData, k + 1, n);
+    if (const int twin = earlierTwin(k, n); twin >= 0) {
+      const auto from = samples(std::as_const(filteredData), twin + 1, n);
+      std::copy(from.begin(), from.end(), out.begin());
+      continue;
+    }
+    const auto in = samples(std::as_const(QUELTdata), k + 1, n);
+    filter.reset();
+    for (int i = 0; i < primeLength; ++i)
+      filter.step(in[0]);
+    filter.filter(in, out);
   }
 }
 
@@ -98,6 +69,7 @@ void copySmoothed(double window, int order) {
   }
   const int n = sampleCount(QUELTdata);
   data::copyAllBut(QUELTdata, filteredData, presentRows(0, data::kSeries).list(), n);
+  if (n == 0) return;
   filter->designBessel(1.0 / data::intTime, 1.0 / window, 5.0 / window);
   filterSeries(*filter, primingLength(window, data::intTime, order), n);
 }

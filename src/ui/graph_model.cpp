@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -24,37 +23,13 @@ void GraphModel::setAutoscale(Axis which, bool autoscale) {
 
 namespace {
 
-// Lowest and highest finite value; min > max when there is none. Two SSE2 lanes in each of two
-// registers and no branches: a non-finite sample (v - v is not 0) stands in as the identity of
-// the comparison, and v < lo keeps lo on ties, as std::min would.
+// Lowest and highest finite value; min > max when there is none.
 AxisRange finiteSpan(std::span<const double> values) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  const __m128d plusInf = _mm_set1_pd(inf), minusInf = _mm_set1_pd(-inf);
-  const __m128d zero = _mm_setzero_pd();
-  __m128d lo[2] = {plusInf, plusInf}, hi[2] = {minusInf, minusInf};
-  const double* v = values.data();
-  const std::size_t n = values.size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (std::size_t k = 0; k < 2; ++k) {
-      const __m128d x = _mm_loadu_pd(v + i + 2 * k);
-      const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(x, x), zero);
-      const __m128d forMin = _mm_or_pd(_mm_and_pd(finite, x), _mm_andnot_pd(finite, plusInf));
-      const __m128d forMax = _mm_or_pd(_mm_and_pd(finite, x), _mm_andnot_pd(finite, minusInf));
-      lo[k] = _mm_min_pd(forMin, lo[k]);
-      hi[k] = _mm_max_pd(forMax, hi[k]);
-    }
-  double los[4], his[4];
-  _mm_storeu_pd(los, lo[0]);
-  _mm_storeu_pd(los + 2, lo[1]);
-  _mm_storeu_pd(his, hi[0]);
-  _mm_storeu_pd(his + 2, hi[1]);
-  AxisRange span{std::min(std::min(los[0], los[1]), std::min(los[2], los[3])),
-                 std::max(std::max(his[0], his[1]), std::max(his[2], his[3]))};
-  for (; i < n; ++i) {
-    if (!std::isfinite(v[i])) continue;
-    span.min = std::min(span.min, v[i]);
-    span.max = std::max(span.max, v[i]);
+  AxisRange span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (const double v : values) {
+    if (!std::isfinite(v)) continue;
+    span.min = std::min(span.min, v);
+    span.max = std::max(span.max, v);
   }
   return span;
 }
