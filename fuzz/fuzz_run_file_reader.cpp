@@ -4,6 +4,7 @@
 
 #include "data/data_store.h"
 #include "fuzz_program.h"
+#include "import/line_numbers.h"
 #include "import/run_file_reader.h"
 
 #include <array>
@@ -23,12 +24,19 @@ using fuzz::require;
 data::RawColumns columns;
 data::RawColumns wholeChunkColumns;
 
-void checkNumberLine(std::string_view line) {
-  std::array<double, importing::kMaxFields> values{};
+// The numbers of a line, and the reader's own way of taking them (its fast path where one is
+// built) giving the same ones bit for bit.
+void checkNumberLine(std::string_view line, importing::LineNumbers& numbers) {
+  std::array<double, importing::kMaxFields> values{}, taken{};
   const int count = importing::parseNumberLine(line, values);
   require(count >= 0 && count <= importing::kMaxFields, "number count out of 0..12");
   for (int f = 0; f < count; ++f)
     require(std::isfinite(values[static_cast<std::size_t>(f)]), "a non-finite number was read");
+  require(numbers.read(line, taken) == count, "the reader's own way counts other numbers");
+  for (int f = 0; f < count; ++f)
+    require(std::bit_cast<std::uint64_t>(taken[static_cast<std::size_t>(f)]) ==
+                std::bit_cast<std::uint64_t>(values[static_cast<std::size_t>(f)]),
+            "the reader's own way reads other numbers");
 }
 
 } // namespace
@@ -44,21 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> lines;
   {
     std::istringstream in(text);
+    importing::StreamChunks source(in);
     std::vector<char> buffer(chunk);
-    importing::LineReader reader(in, buffer);
+    importing::LineReader reader(source, buffer);
+    importing::LineNumbers numbers;
     std::string_view line;
     while (reader.next(line)) {
       require(line.size() <= importing::kMaxLineLength, "a line longer than 255 characters");
       require(line.find('\n') == std::string_view::npos, "a line holding a line feed");
-      checkNumberLine(line);
+      checkNumberLine(line, numbers);
       lines.emplace_back(line);
       require(lines.size() <= text.size() + 1, "more lines than bytes");
     }
   }
   {
     std::istringstream in(text);
+    importing::StreamChunks source(in);
     std::array<char, 4096> buffer{};
-    importing::LineReader reader(in, buffer);
+    importing::LineReader reader(source, buffer);
     std::string_view line;
     std::size_t i = 0;
     while (reader.next(line)) {
@@ -78,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int f = 0; f < expected; ++f)
       require(std::isfinite(columns.at(f, r)), "a non-finite value was stored");
 
-  // Again through a buffer large enough for lines to be found and read whole in the chunk: the
-  // same data lines, the same values bit for bit.
+  // Again through a buffer large enough to hold most lines whole: the same data lines, the same
+  // values bit for bit.
   std::istringstream again(text);
   std::array<char, 4096> wholeChunk{};
   const importing::DataLines readWhole =

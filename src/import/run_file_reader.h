@@ -47,12 +47,11 @@ protected:
 // A stream read as it is (tests and fuzzing read strings this way).
 class StreamChunks final : public ChunkSource {
 public:
-  StreamChunks() = default; // reads nothing
-  explicit StreamChunks(std::istream& in) : in_(&in) {}
+  explicit StreamChunks(std::istream& in) : in_(in) {}
   std::size_t read(std::span<char> buffer) override;
 
 private:
-  std::istream* in_ = nullptr;
+  std::istream& in_;
 };
 
 // A regular file of at most kMaxRunFileBytes opened for reading by chunks; closed when it goes.
@@ -79,34 +78,22 @@ private:
 // Splits a byte source into lines. A line ends at a line feed; a carriage return just before it
 // is not part of the line, and a UTF-8 byte-order mark at the very start of the source is
 // skipped. Only the first 255 characters of a line are kept; the rest of a longer line is passed
-// over, never read as the next line. The source is read in chunks through the caller's buffer,
-// and a line that lies whole in one chunk is handed out in place, without a copy.
+// over, never read as the next line. The source is read in chunks through the caller's buffer.
+// A line lies at the start of at least 256 readable bytes (the rest of them stale).
 class LineReader {
 public:
-  LineReader(ChunkSource& source, std::span<char> buffer);
-  LineReader(std::istream& in, std::span<char> buffer);
+  LineReader(ChunkSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line, valid until the following call; false at the end of the source or on a read
   // error.
   bool next(std::string_view& line);
-  // How far memory may be read past the line from next: the end of the chunk buffer or of the
-  // line copy (bytes past the line are stale, never part of it).
-  const char* readableEnd() const { return readable_; }
-
-  // For a reader that finds line ends itself: the unread rest of the chunk, when at least room
-  // bytes of the buffer lie from its start on (never before the first line, which may carry
-  // the mark); skip passes over a line taken from it, line feed included.
-  std::string_view restOfChunk(std::size_t room) const;
-  void skip(std::size_t bytes) { position_ += bytes; }
 
 private:
-  bool nextAcrossChunks(std::string_view& line);
   bool refill();
   void keep(const char* text, std::size_t length);
 
-  StreamChunks stream_; // the source when the reader was given a stream
   ChunkSource& source_;
   std::span<char> buffer_;
   std::size_t position_ = 0;
@@ -116,9 +103,8 @@ private:
   // One character more than a line may have, so that a carriage return right after the 255th
   // character can still be told apart from one that ends the line; and room for the mark.
   char line_[kMaxLineLength + 1 + kByteOrderMark.size()] = {};
-  std::size_t kept_ = 0;
-  std::size_t length_ = 0;
-  const char* readable_ = nullptr;
+  std::size_t kept_ = 0;   // characters of the current line in line_
+  std::size_t length_ = 0; // characters of the current line in the source
 };
 
 // What reading one file gave.

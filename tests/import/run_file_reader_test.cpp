@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -89,7 +95,8 @@ TEST(NumberLine, ConvertsEveryDecimalAsTheStandardConversionDoes) {
 std::vector<std::string> linesOf(const std::string& text, std::size_t bufferSize) {
   std::istringstream in(text);
   std::vector<char> buffer(bufferSize);
-  LineReader reader(in, buffer);
+  StreamChunks source(in);
+  LineReader reader(source, buffer);
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.next(line))
@@ -153,6 +160,47 @@ TEST(DataLines, CountsOnlyLinesOfTheExpectedWidth) {
   EXPECT_EQ(raw.at(6, 0), 3);
   EXPECT_EQ(raw.at(4, 1), 13);
   EXPECT_EQ(raw.at(6, 1), 15);
+}
+
+namespace fs = std::filesystem;
+
+// The file source reads what the stream reads, and opens nothing but a regular file.
+TEST(FileChunks, ReadsARegularFileAsAStreamDoes) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("quelt-file-chunks-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "run.csv";
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text +=
+        std::to_string(i) + "," + std::to_string(i * 0.25) + (i % 7 == 0 ? ",x\n" : ",-3e2\r\n");
+  std::ofstream(file, std::ios::binary) << text;
+
+  FileChunks chunks;
+  ASSERT_TRUE(chunks.open(file.string()));
+  std::vector<char> buffer(4096), streamBuffer(4096);
+  static data::RawColumns fromFile{}, fromStream{};
+  const DataLines got = readDataLines(chunks, 3, 0, fromFile, buffer);
+  std::istringstream in(text);
+  const DataLines expected = readDataLines(in, 3, 0, fromStream, streamBuffer);
+  EXPECT_EQ(got.count, expected.count);
+  EXPECT_GT(got.count, 2000);
+  const auto rows = static_cast<std::size_t>(got.count);
+  for (std::size_t c = 0; c < 3; ++c)
+    EXPECT_TRUE(std::equal(fromFile.columns[c].begin(), fromFile.columns[c].begin() + rows,
+                           fromStream.columns[c].begin()));
+  std::array<char, 16> rest{};
+  EXPECT_EQ(chunks.read(rest), 0u); // read to the end
+
+  const fs::path pipe = dir / "pipe.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& path : {pipe, dir, dir / "missing.csv", fs::path()}) {
+    SCOPED_TRACE(path.string());
+    FileChunks refused;
+    EXPECT_FALSE(refused.open(path.string())); // returns at once, even for the pipe
+    EXPECT_EQ(refused.read(rest), 0u);
+  }
+  fs::remove_all(dir);
 }
 
 } // namespace
