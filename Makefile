@@ -12,10 +12,13 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
 BENCH_PACKAGES := python3-scipy hyperfine time
+# The cross compiler, the emulator and the target's own libraries (Debian's arm64 packages).
+CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-dev:arm64
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test deps build asan fuzz fuzz-smoke fuzz-build bench screenshot docs stress realdata clean
+.PHONY: run test deps build asan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
+        realdata clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -46,6 +49,18 @@ asan: deps
 	cmake --preset asan-ubsan > /dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --preset asan-ubsan -j $(JOBS)
+
+# The non-window code built for 64-bit ARM with Debian's cross compiler, GoogleTest from its
+# sources, and every test run under qemu-user: the plain code builds and passes without the x86
+# fast paths.
+CROSS_BUILD_DIR ?= build/aarch64
+cross-aarch64: deps
+	@dpkg --print-foreign-architectures | grep -qx arm64 || $(SUDO) dpkg --add-architecture arm64
+	$(call install_missing,$(CROSS_PACKAGES))
+	cmake -S . -B $(CROSS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQUELT_GUI=OFF -DQUELT_WERROR=ON > /dev/null
+	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # libFuzzer targets, one per parser of outside input, built with clang and the sanitizers.
 # `make fuzz` runs each for FUZZ_SECONDS, `make fuzz-smoke` for 30 s; a failure stops with status 1.
@@ -79,11 +94,14 @@ screenshot: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-laptop.png --screen 1366x768 $(SCREENSHOT_RUN)
 
 # Stage benchmarks, the side-by-side comparison with the NumPy/SciPy pipeline and the batch goals;
-# writes the table into bench/README.md. BENCH_ARGS=--quick for a shorter first look.
+# writes the table into bench/README.md. BENCH_ARGS=--quick for a shorter first look;
+# QUELT_SIMD=OFF measures the plain code without its fast path (with BENCH_ARGS=--no-readme to
+# print the tables only).
 BENCH_ARGS ?=
+QUELT_SIMD ?= ON
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --preset bench > /dev/null
+	cmake --preset bench -DQUELT_SIMD=$(QUELT_SIMD) > /dev/null
 	cmake --build --preset bench -j $(JOBS)
 	/usr/bin/python3 bench/compare.py --build build/bench $(BENCH_ARGS)
 

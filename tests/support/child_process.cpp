@@ -1,8 +1,10 @@
 #include "child_process.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <poll.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,24 @@ namespace quelt::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The command words that start the program: in a cross build the emulator the tests run under
+// (QUELT_EMULATOR, its words separated by '|') comes first.
+std::vector<std::string> commandOf(const std::filesystem::path& program,
+                                   const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+#ifdef QUELT_EMULATOR
+  const std::string_view emulator = QUELT_EMULATOR;
+  for (std::size_t start = 0; start < emulator.size();) {
+    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
+    words.emplace_back(emulator.substr(start, end - start));
+    start = end + 1;
+  }
+#endif
+  words.push_back(program.string());
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
 
 int millisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -23,6 +43,11 @@ ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds lim
                   const std::vector<std::string>& args,
                   const std::filesystem::path& workingDirectory) {
   ChildRun run;
+  std::vector<std::string> command = commandOf(program, args);
+  std::vector<char*> argv;
+  for (std::string& word : command)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
   const pid_t child = fork();
@@ -32,13 +57,7 @@ ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds lim
     dup2(errPipe[1], STDERR_FILENO);
     close(outPipe[0]);
     close(errPipe[0]);
-    std::string path = program.string();
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{path.data()};
-    for (std::string& a : copies)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(outPipe[1]);
