@@ -179,6 +179,13 @@ def check_same_ttps(quelt_result, scipy_result):
 # ---------------------------------------------------------------------------------------------
 
 
+def simd_setting(build: Path) -> str:
+    """QUELT_SIMD as the bench build was configured: "on" (the default) or "off"."""
+    cache = build / "CMakeCache.txt"
+    text = cache.read_text() if cache.exists() else ""
+    return "off (QUELT_SIMD=OFF)" if "QUELT_SIMD:BOOL=OFF" in text else "on"
+
+
 def fmt_time(seconds) -> str:
     if seconds is None:
         return "-"
@@ -322,8 +329,8 @@ def main(argv=None) -> int:
         return f"{scipy[run_name]['cpu_median_s'][key] / cpp['cpu']:.1f}×"
 
     lines = [BEGIN, "", f"Measured {started} on {os.cpu_count()} shared cores, load average (1/5/15 min) "
-             f"{load_before} before and {load_after} after. CPU time is the figure to trust here; "
-             "wall time is what the load left of it.", ""]
+             f"{load_before} before and {load_after} after, fast paths {simd_setting(build)}. CPU "
+             "time is the figure to trust here; wall time is what the load left of it.", ""]
     lines += ["### Stages (`quelt_bench_stages`)", "",
               "| stage | run | samples | median CPU | median wall | throughput | SciPy CPU | ratio to SciPy |",
               "|---|---|---:|---:|---:|---:|---:|---:|"]
@@ -396,12 +403,9 @@ def main(argv=None) -> int:
     report = others.get("quelt_bench_report", ({}, None))[0].get("BM_WriteReport/1", {})
     peak_mb = max(memory.values()) / 1024
     lines += ["### Goals", "", "| goal | measured | |", "|---|---|---|",
-              goal_row("compute at least 10× faster than the SciPy pipeline (32,000-line run, CPU)",
-                       f"{ratio_cpu:.1f}× (with glibc's default heap settings on the SciPy side: "
-                       f"{ratio_default:.1f}×)", ratio_cpu >= 10),
-              goal_row("whole analysis of a 32,000-line run under 20 ms of compute",
+              goal_row("whole analysis of a 32,000-line run under 5 ms of CPU",
                        f"{fmt_time(whole.get('cpu'))} CPU, {fmt_time(whole.get('real'))} wall",
-                       whole.get("cpu", 1) < 0.020),
+                       whole.get("cpu", 1) < 0.005),
               goal_row("full redraw at capacity (8 × 32,000, four layers) under 100 ms",
                        f"window: {fmt_time(window_full.get('real'))} wall, "
                        f"{fmt_time(window_full.get('cpu'))} CPU; panel model alone: "
