@@ -35,13 +35,17 @@ void refreshPlots() {
   ui::callControlCallback(MP::PlotLeft, 0, ui::Event::Commit);
 }
 
-// The TTPs, their ratio (and through it the estimate) belong to the analysed data that are
-// wiped or rebuilt now: they are cleared, and the search's result is no longer there to go
-// back to.
+// The TTPs, their ratio (and through it the estimate), the calls and the flags belong to the
+// analysed data that are wiped or rebuilt now: they are cleared, and the search's result is no
+// longer there to go back to.
 void clearResults() {
   for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
     ui::clearValue(ui::mainpanel, readout);
     ui::setTextBgColor(ui::mainpanel, readout, ui::Color::White);
+  }
+  for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
+    ui::setString(ui::mainpanel, readout, "");
+    ui::setValueTooltip(ui::mainpanel, readout, "");
   }
   for (int cursor : {1, 2})
     ui::setGraphCursorMark(ui::mainpanel, MP::ProcessedDataGraph, cursor, std::nullopt);
@@ -58,14 +62,6 @@ void selectTopPlot(int item) {
   ui::setInt(ui::mainpanel, MP::PlotLeft, item);
 }
 
-// The calls and flags belong to the last search's data; any earlier stage replaces that data.
-void clearCalls() {
-  for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
-    ui::setString(ui::mainpanel, readout, "");
-    ui::setValueTooltip(ui::mainpanel, readout, "");
-  }
-}
-
 void followOn(int stageButton) {
   ui::callControlCallback(stageButton, stageButton, ui::Event::Commit);
 }
@@ -74,7 +70,6 @@ void followOn(int stageButton) {
 
 void TrackProgress(int stage) {
   const bool automatic = ui::getInt(ui::mainpanel, MP::AutoAnalysis) == 1;
-  if (stage >= Stage::Reset && stage < Stage::Searched) clearCalls();
   if (stage >= Stage::Reset && stage <= Stage::Analysed) clearResults();
   if (stage == Stage::Reset || stage == Stage::Loaded) unzoomGraphs();
   switch (stage) {
