@@ -3,10 +3,12 @@
 #include "numeric/fit.h"
 #include "quant/calibration_points.h"
 #include "quant/calibration_statistics.h"
+#include "quant/current_calibration.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/number_format.h"
 #include "ui/toolkit.h"
 
 #include <algorithm>
@@ -129,6 +131,28 @@ int Model(int, int control, int event, void*, int, int) {
   return 0;
 }
 
+namespace {
+
+// "2.71E+3 to 3.81E+3", as the Concentration readout writes numbers; with a fitted model only.
+void showInterval(double ratio, double concentration) {
+  std::string text;
+  const CurrentCalibration calibration = currentCalibration();
+  if (calibration.statistics && std::isfinite(concentration)) {
+    const ConcentrationEstimate estimate =
+        estimateConcentration(*calibration.statistics, calibration.line, ratio);
+    const ui::NumberFormat format{ui::NumberFormat::Style::Scientific, 2};
+    if (estimate.interval)
+      text = ui::formatNumber(estimate.interval->low, format) + " to " +
+             ui::formatNumber(estimate.interval->high, format);
+    else
+      text = "unbounded";
+    if (estimate.extrapolated) text += ", extrapolated";
+  }
+  ui::setString(ui::mainpanel, MP::ConcentrationInterval, text);
+}
+
+} // namespace
+
 double ModelFunct(double x, const double* coefficients, int) {
   return coefficients[0] * std::log(x) + coefficients[1];
 }
@@ -139,7 +163,9 @@ int Estimate(int, int, int event, void*, int, int) {
   const double gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
   const double offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
   // Stored as it comes out: a ratio that is not a number or an overflow reads "n/a" or "inf".
-  ui::setDouble(ui::mainpanel, MP::Concentration, concentrationOf({gain, offset}, ratio));
+  const double concentration = concentrationOf({gain, offset}, ratio);
+  ui::setDouble(ui::mainpanel, MP::Concentration, concentration);
+  showInterval(ratio, concentration);
   return 0;
 }
 

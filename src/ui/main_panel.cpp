@@ -264,6 +264,7 @@ void addGraphsAndReadouts(Panel& p) {
   p.add(textIndicator(MainPanel::CalFilename, "CalFilename", "Cal file"));
   p.add(indicator(MainPanel::ModelRsq, "ModelRsq", "R²=", kFixed4));
   p.add(indicator(MainPanel::Concentration, "Concentration", "Concentration", kScientific2));
+  p.add(textIndicator(MainPanel::ConcentrationInterval, "ConcentrationInterval", "95 % interval"));
 }
 
 void addDecorations(Panel& p) {
@@ -293,6 +294,9 @@ void clearResultReadouts(Panel& p) {
   }
   p.control(MainPanel::Concentration).computedFrom = {MainPanel::TTPratio, MainPanel::ModelGain,
                                                       MainPanel::ModelOffset};
+  // The interval also rests on the calibration points.
+  p.control(MainPanel::ConcentrationInterval).computedFrom = {MainPanel::Concentration,
+                                                              MainPanel::CalibrationTable};
   p.control(MainPanel::ModelRsq).computedFrom = {MainPanel::ModelGain, MainPanel::ModelOffset,
                                                  MainPanel::CalibrationTable};
 }

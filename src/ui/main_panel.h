@@ -73,6 +73,7 @@ inline constexpr int CallChanA = 65;
 inline constexpr int CallChanB = 66;
 inline constexpr int FlagsChanA = 67;
 inline constexpr int FlagsChanB = 68;
+inline constexpr int ConcentrationInterval = 69;
 } // namespace MainPanel
 
 namespace WaitPanel {

@@ -119,6 +119,9 @@ const Help kTooltips[] = {
     {MP::Estimate, "Estimate the concentration from the TTP ratio with the model."},
     {MP::Concentration, "The estimated concentration. Empty when the ratio or the model changed "
                         "since Estimate: press Estimate again."},
+    {MP::ConcentrationInterval,
+     "The 95 % prediction interval of the concentration of this single run, with a fitted model "
+     "only; \"extrapolated\" when the ratio lies outside the calibrated range."},
     {MP::Quit, "End the program; settings are not saved (Settings > Save keeps them)."},
 };
 

@@ -205,6 +205,7 @@ void setString(int p, int id, std::string_view value) {
     if (index >= 0) c.index = index;
   } else {
     c.text = std::string(value.substr(0, static_cast<std::size_t>(std::max(c.maxLength, 0))));
+    c.cleared = false;
   }
   touch(c);
 }
@@ -212,6 +213,7 @@ void setString(int p, int id, std::string_view value) {
 void clearValue(int p, int id) {
   Control& c = ctrl(p, id);
   c.number = std::numeric_limits<double>::quiet_NaN();
+  if (c.type == DataType::String) c.text.clear();
   c.cleared = true;
   touch(c);
   clearComputedFrom(p, id);
@@ -273,7 +275,9 @@ void setTextBgColor(int p, int id, int color) {
   touch(c);
 }
 
-std::string valueTooltip(int p, int id) { return ctrl(p, id).valueTooltip; }
+std::string valueTooltip(int p, int id) {
+  return ctrl(p, id).valueTooltip;
+}
 
 void setValueTooltip(int p, int id, std::string_view text) {
   Control& c = ctrl(p, id);
@@ -281,7 +285,9 @@ void setValueTooltip(int p, int id, std::string_view text) {
   touch(c);
 }
 
-int buttonColor(int p, int id) { return ctrl(p, id).buttonColor; }
+int buttonColor(int p, int id) {
+  return ctrl(p, id).buttonColor;
+}
 
 void setButtonColor(int p, int id, int color) {
   Control& c = ctrl(p, id);

@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "ui/colors.h"
 #include "ui/main_panel.h"
+#include "ui/number_format.h"
 #include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,43 @@ TEST_F(ResultRecordTest, ConcentrationAndIntervalFollowTheFittedModel) {
   const ResultRecord typed = makeResultRecord(example("mq741_run.csv"), true);
   EXPECT_NEAR_REL(typed.concentration->value, std::exp((ratio - 1.5) / -0.25), 1e-9);
   EXPECT_FALSE(typed.concentration->interval.has_value());
+}
+
+TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsInputsChange) {
+  load(example("mq741_run.csv"));
+  ASSERT_EQ(press(MP::Estimate), 0);
+  EXPECT_EQ(text(MP::ConcentrationInterval), "") << "the default model is no fit";
+  // Points scattered about ratio = -0.2 ln(c) + 1.5.
+  const double concentrations[] = {1, 10, 100, 1000};
+  const double scatter[] = {0.01, -0.012, 0.006, -0.004};
+  for (int row = 1; row <= 4; ++row) {
+    const double c = concentrations[row - 1];
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, c);
+    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row,
+                     -0.2 * std::log(c) + 1.5 + scatter[row - 1]);
+  }
+  ASSERT_EQ(press(MP::Model), 0);
+  ASSERT_EQ(press(MP::Estimate), 0);
+  const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  ASSERT_TRUE(r.concentration.has_value());
+  ASSERT_TRUE(r.concentration->interval.has_value());
+  ASSERT_FALSE(r.concentration->extrapolated);
+  const ui::NumberFormat format{ui::NumberFormat::Style::Scientific, 2};
+  EXPECT_EQ(text(MP::ConcentrationInterval),
+            ui::formatNumber(r.concentration->interval->low, format) + " to " +
+                ui::formatNumber(r.concentration->interval->high, format));
+
+  // A ratio beyond the calibration: emptied with the concentration, then extrapolated.
+  ASSERT_EQ(commit(MP::TTPratio, 0.0), 0);
+  EXPECT_EQ(text(MP::ConcentrationInterval), "");
+  ASSERT_EQ(press(MP::Estimate), 0);
+  const std::string beyond = text(MP::ConcentrationInterval);
+  EXPECT_NE(beyond.find(" to "), std::string::npos) << beyond;
+  EXPECT_NE(beyond.find(", extrapolated"), std::string::npos) << beyond;
+  // A calibration point changed after the fit: the interval no longer holds.
+  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, 1, 1.6);
+  EXPECT_EQ(text(MP::ConcentrationInterval), "");
+  EXPECT_FALSE(std::isnan(value(MP::Concentration))) << "the estimate itself rests on the model";
 }
 
 TEST_F(ResultRecordTest, ProvenanceNamesTheFileTheSettingsAndTheVersion) {

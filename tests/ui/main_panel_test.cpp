@@ -131,6 +131,7 @@ const OtherRow kOthers[] = {
     {66, "CallChanB", K::StringIndicator, "Call B", ""},
     {67, "FlagsChanA", K::StringIndicator, "Flags A", ""},
     {68, "FlagsChanB", K::StringIndicator, "Flags B", ""},
+    {69, "ConcentrationInterval", K::StringIndicator, "95 % interval", ""},
 };
 
 class MainPanelTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -47,6 +48,19 @@ QLayout* labelled(ControlFactory& factory, int control) {
   auto* line = new QHBoxLayout;
   line->addWidget(factory.caption(control));
   line->addWidget(factory.make(control), 1);
+  return line;
+}
+
+// The estimate and its interval; the interval box shows its name greyed while empty.
+QLayout* concentrationLine(ControlFactory& factory) {
+  auto* line = new QHBoxLayout;
+  line->addWidget(factory.caption(MP::Concentration));
+  line->addWidget(factory.make(MP::Concentration), 2);
+  QWidget* interval = factory.make(MP::ConcentrationInterval);
+  if (auto* box = qobject_cast<QLineEdit*>(interval))
+    box->setPlaceholderText(
+        QString::fromStdString(factory.panel().control(MP::ConcentrationInterval).label));
+  line->addWidget(interval, 3);
   return line;
 }
 
@@ -132,7 +146,7 @@ CommandRegion::CommandRegion(ControlFactory& factory, QWidget* parent) : QWidget
   grid->addWidget(factory.make(MP::Model), 5, 0);
   grid->addLayout(modelLine(factory), 5, 1);
   grid->addWidget(factory.make(MP::Estimate), 6, 0);
-  grid->addLayout(labelled(factory, MP::Concentration), 6, 1);
+  grid->addLayout(concentrationLine(factory), 6, 1);
   grid->addWidget(factory.make(MP::Quit), 7, 0);
   grid->setRowStretch(3, 1);
 }
