@@ -1,12 +1,12 @@
 #include "app/rdml_browser.h"
 
 #include "app/rdml_output.h"
+#include "app/result_record.h"
 #include "data/data_store.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
-#include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/main_panel.h"
 #include "ui/message_detail.h"
@@ -23,13 +23,6 @@ namespace {
 
 namespace MP = ui::MainPanel;
 namespace rdml = importing::rdml;
-
-// A readout the search has found: green, and a number.
-std::optional<double> found(int control) {
-  if (ui::textBgColor(ui::mainpanel, control) != ui::Color::Green) return std::nullopt;
-  const double value = ui::getDouble(ui::mainpanel, control);
-  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
 
 std::string shown(std::optional<double> value) {
   return value ? ui::formatNumber(*value, {ui::NumberFormat::Style::Fixed, 2}) : "not found";
@@ -127,12 +120,14 @@ bool RdmlBrowser::load(std::size_t row) {
     results_[row] = "not loaded";
     return false;
   }
-  const std::optional<double> ttpA = found(MP::TTPChanA);
-  const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : found(MP::TTPChanB);
+  const ResultRecord record = makeResultRecord(path_, true);
+  const std::optional<double> ttpA = record.channels[0].ttp;
+  const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : record.channels[1].ttp;
   results_[row] = "TTP A " + shown(ttpA);
   if (!targetB_.empty()) results_[row] += ", B " + shown(ttpB);
-  if (const auto ratio = found(MP::TTPratio); ratio && !targetB_.empty())
-    results_[row] += ", ratio " + ui::formatNumber(*ratio, {ui::NumberFormat::Style::Fixed, 3});
+  if (record.ratio && std::isfinite(*record.ratio) && !targetB_.empty())
+    results_[row] +=
+        ", ratio " + ui::formatNumber(*record.ratio, {ui::NumberFormat::Style::Fixed, 3});
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
   analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_, ttpA, ttpB);
@@ -211,7 +206,10 @@ void exportRdmlCommand() {
   const auto chosen = ui::dialogs().saveFile("Export RDML", "*.rdml");
   if (!chosen || chosen->empty()) return;
   importing::RdmlExport current;
-  if (run) current.addLoadedRun(data::QUELTfilename, found(MP::TTPChanA), found(MP::TTPChanB));
+  if (run) {
+    const ResultRecord record = makeResultRecord(data::QUELTfilename, true);
+    current.addLoadedRun(data::QUELTfilename, record.channels[0].ttp, record.channels[1].ttp);
+  }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
   const files::WriteResult result = rdml::writeFile(*chosen, written.xml(programProvenance()));
   if (result.ok())

@@ -207,5 +207,30 @@ TEST_F(RdmlWindowTest, ExportWritesTheRunLoadedOrSaysWhyNot) {
   EXPECT_EQ(messages().back().text, "The RDML file could not be written");
 }
 
+// The Cq come from the run's result record: the search's TTPs, whatever the readouts show.
+TEST_F(RdmlWindowTest, ExportWritesTheSearchedTtpsNotTheReadouts) {
+  useFormat(kTwoReagents);
+  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  dialogs().answer(test::sourcePath("tests/data/rdml/runs/rnasep_05.csv").string());
+  ASSERT_EQ(press(MP::Load), 0);
+  test::TempDir dir;
+  const auto cqs = [&](const std::string& name) {
+    exportTo(dir / name);
+    const auto read = rdml::readFile((dir / name).string());
+    EXPECT_TRUE(std::holds_alternative<rdml::Document>(read));
+    const rdml::Reaction* reaction =
+        std::get<rdml::Document>(read).experiments.at(0).runs.at(0).find("1");
+    const rdml::TargetData* a = reaction ? reaction->find("A") : nullptr;
+    const rdml::TargetData* b = reaction ? reaction->find("B") : nullptr;
+    EXPECT_TRUE(a && b);
+    return std::pair{a ? a->cq : std::nullopt, b ? b->cq : std::nullopt};
+  };
+  const auto searched = cqs("searched.rdml");
+  ASSERT_TRUE(searched.first && searched.second);
+  ui::setTextBgColor(ui::mainpanel, MP::TTPChanA, ui::Color::Red);
+  ui::clearValue(ui::mainpanel, MP::TTPChanB);
+  EXPECT_EQ(cqs("repainted.rdml"), searched);
+}
+
 } // namespace
 } // namespace quelt::app
