@@ -86,12 +86,15 @@ stress: build
 	tests/robustness/kill_during_write.sh $(BUILD_DIR) $(STRESS_KILLS)
 
 # PNGs of the window, drawn offscreen, with an example run loaded and analysed when there is one:
-# as it opens on a 1920x1080 screen, and whole on a 1366x768 laptop screen.
+# as it opens on a 1920x1080 screen, and whole on a 1366x768 laptop screen; then the calibration
+# plot's tab with the calibrated example settings and the unknown sample estimated.
 SCREENSHOT_RUN ?= $(wildcard examples/mq741_run.csv)
 screenshot: build
 	@mkdir -p docs
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot.png --screen 1920x1080 $(SCREENSHOT_RUN)
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-laptop.png --screen 1366x768 $(SCREENSHOT_RUN)
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-calibration.png --screen 1366x768 \
+	  --settings examples/settings/calibrated_model.ini --calibration examples/unknown_sample.csv
 
 # Stage benchmarks, the side-by-side comparison with the NumPy/SciPy pipeline and the batch goals;
 # writes the table into bench/README.md. BENCH_ARGS=--quick for a shorter first look;

@@ -1,13 +1,15 @@
 // Writes a PNG of the program's window, drawn offscreen:
 //
 //   quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] [--negative NEG.csv] [--manual]
-//                    [RUN.csv]
+//                    [--calibration] [RUN.csv]
 //
 // The program starts as usual; a settings file, a negative file and a run are then loaded through
 // the same callbacks a user's clicks reach, with the file dialogs answered from the command line.
 // A run is loaded with automatic analysis on unless --manual is given. With --screen the window
 // opens as it would on a screen of that size (less a 40-pixel desktop panel and a 30-pixel title
-// bar); without it, at the panel's own size. The window's memory of earlier sessions is not used.
+// bar); without it, at the panel's own size. With --calibration the run's concentration is
+// estimated and the calibration plot's tab is in front. The window's memory of earlier sessions is
+// not used.
 
 #include "app/startup.h"
 #include "files/atomic_file.h"
@@ -15,6 +17,7 @@
 #include "ui/events.h"
 #include "ui/main_panel.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/report_actions.h"
 #include "ui/qt/window_memory.h"
 #include "ui/qt/window_session.h"
 #include "ui/toolkit.h"
@@ -44,6 +47,7 @@ struct Options {
   std::optional<std::string> run;
   std::optional<QSize> screen;
   bool automatic = true;
+  bool calibration = false;
 };
 
 // What a desktop leaves of a screen for a window's inside: its panel and the title bar.
@@ -76,6 +80,8 @@ std::optional<Options> parse(int argc, char** argv) {
       if (!(options.negative = next())) return std::nullopt;
     } else if (arg == "--manual") {
       options.automatic = false;
+    } else if (arg == "--calibration") {
+      options.calibration = true;
     } else if (options.output.empty()) {
       options.output = arg;
     } else if (!options.run) {
@@ -113,7 +119,7 @@ int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] "
-                 "[--negative NEG.csv] [--manual] [RUN.csv]\n";
+                 "[--negative NEG.csv] [--manual] [--calibration] [RUN.csv]\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
   auto dialogs = std::make_shared<ui::ScriptedDialogs>();
   int status = 0;
   {
-    gui::WindowSession session;
+    gui::WindowSession session(&gui::extendWindow);
     if (session.start(&app::startUp, dialogs) != 0) {
       std::cerr << "quelt_screenshot: the program did not start\n";
       return 1;
@@ -149,6 +155,10 @@ int main(int argc, char** argv) {
       window.valueEdited(MP::AutoAnalysis);
       dialogs->answer(*options->run);
       window.userEvent(MP::Load, ui::Event::Commit);
+    }
+    if (options->calibration) {
+      window.userEvent(MP::Estimate, ui::Event::Commit);
+      window.showCalibrationAction().setChecked(true);
     }
     reportMessages(*dialogs);
     window.sync();

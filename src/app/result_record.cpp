@@ -16,6 +16,18 @@ namespace {
 
 namespace MP = ui::MainPanel;
 
+ChannelRecord channelRecord(const quant::ChannelOutcome& outcome) {
+  ChannelRecord c;
+  c.ttp = quant::foundTtp(outcome);
+  c.call = outcome.call;
+  if (std::isfinite(outcome.snr)) c.snr = outcome.snr;
+  c.threshold = outcome.threshold;
+  c.flags = outcome.flags;
+  return c;
+}
+
+} // namespace
+
 std::optional<ConcentrationRecord> concentrationFor(double ratio,
                                                     const quant::CurrentCalibration& calibration) {
   ConcentrationRecord c;
@@ -29,18 +41,6 @@ std::optional<ConcentrationRecord> concentrationFor(double ratio,
   if (!std::isfinite(c.value)) return std::nullopt;
   return c;
 }
-
-ChannelRecord channelRecord(const quant::ChannelOutcome& outcome) {
-  ChannelRecord c;
-  c.ttp = quant::foundTtp(outcome);
-  c.call = outcome.call;
-  if (std::isfinite(outcome.snr)) c.snr = outcome.snr;
-  c.threshold = outcome.threshold;
-  c.flags = outcome.flags;
-  return c;
-}
-
-} // namespace
 
 std::optional<double> ResultRecord::concentrationValue() const {
   std::optional<double> value;

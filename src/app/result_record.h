@@ -72,6 +72,11 @@ struct ResultRecord {
   std::optional<double> concentrationValue() const;
 };
 
+// The estimate for a ratio with this calibration: with its interval when the model is fitted;
+// nothing when the estimate is no finite number.
+std::optional<ConcentrationRecord> concentrationFor(double ratio,
+                                                    const quant::CurrentCalibration& calibration);
+
 // The record of the run just loaded from `file`; `loaded` tells whether its load succeeded.
 // Read from the program's state now: the processed data, the settings and the model.
 ResultRecord makeResultRecord(const std::string& file, bool loaded);

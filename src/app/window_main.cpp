@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   return quelt::gui::runWindow(argc, argv, &quelt::app::startUp, &quelt::app::shutDown,
-                               &quelt::gui::addReportActions);
+                               &quelt::gui::extendWindow);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/events.h"
 #include "ui/main_panel.h"
+#include "ui/qt/calibration_page.h"
 #include "ui/qt/control_factory.h"
 #include "ui/qt/graph_view.h"
 #include "ui/qt/menu_bar_view.h"
@@ -11,6 +12,7 @@
 #include "ui/qt/window_memory.h"
 #include "ui/toolkit.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <exception>
@@ -121,6 +124,7 @@ MainWindow::~MainWindow() {
 void MainWindow::buildRegions() {
   const ui::Panel& panel = ui::panel(panel_);
   ControlFactory factory(panel, *this, registry_);
+  showCalibration_ = new QAction(tr("Calibration Plot"), this);
 
   auto* graphs = new QSplitter(Qt::Vertical);
   graphs->setObjectName(QStringLiteral("GraphsRegion"));
@@ -137,7 +141,7 @@ void MainWindow::buildRegions() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   row->addWidget(new ReadoutsRegion(factory));
-  row->addWidget(new SettingsRegion(factory));
+  row->addWidget(new SettingsRegion(factory, showCalibration_));
   row->addWidget(new CommandRegion(factory), 1);
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("ControlsArea"));
@@ -148,7 +152,7 @@ void MainWindow::buildRegions() {
 
   splitter_ = new QSplitter(Qt::Horizontal);
   splitter_->setObjectName(QStringLiteral("SPLITTER"));
-  splitter_->addWidget(graphs);
+  splitter_->addWidget(buildGraphTabs(graphs));
   splitter_->addWidget(scroll);
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
@@ -158,6 +162,32 @@ void MainWindow::buildRegions() {
   factory.registerStatic(MP::SPLITTER, splitter_);
   setCentralWidget(splitter_);
   divideWidth(panel.width());
+}
+
+// The graphs of the run on the first tab, the calibration plot on the second; the View menu's
+// action and the button by the calibration table go to the plot and back.
+QWidget* MainWindow::buildGraphTabs(QWidget* graphs) {
+  graphTabs_ = new QTabWidget;
+  graphTabs_->setObjectName(QStringLiteral("GraphTabs"));
+  graphTabs_->setDocumentMode(true);
+  graphTabs_->addTab(graphs, tr("Run graphs"));
+  graphTabs_->setTabToolTip(0, tr("The raw and the processed data of the loaded run"));
+  calibration_ = new CalibrationPage;
+  const int plot = graphTabs_->addTab(calibration_, tr("Calibration plot"));
+  graphTabs_->setTabToolTip(plot, calibration_->toolTip());
+
+  showCalibration_->setObjectName(QStringLiteral("ShowCalibrationPlot"));
+  showCalibration_->setCheckable(true);
+  showCalibration_->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+  showCalibration_->setShortcutContext(Qt::ApplicationShortcut);
+  showCalibration_->setToolTip(tr("Show the calibration plot in place of the run's graphs "
+                                  "(Ctrl+K again goes back)"));
+  addAction(showCalibration_);
+  connect(showCalibration_, &QAction::toggled, this,
+          [this, plot](bool on) { graphTabs_->setCurrentIndex(on ? plot : 0); });
+  connect(graphTabs_, &QTabWidget::currentChanged, this,
+          [this, plot](int index) { showCalibration_->setChecked(index == plot); });
+  return graphTabs_;
 }
 
 GraphView* MainWindow::graph(int control) const {
@@ -172,6 +202,7 @@ void MainWindow::sync() {
   const ui::Panel& panel = ui::panel(panel_);
   registry_.syncChanged(panel);
   if (menus_ && panel.menuBar()) menus_->sync(*panel.menuBar());
+  calibration_->panelChanged();
   if (waitHandle_ != 0 && ui::panelExists(waitHandle_))
     setWaitPanelVisible(ui::panel(waitHandle_).visible());
   revision_ = now;

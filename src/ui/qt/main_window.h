@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QMenu;
 class QScrollArea;
 class QSplitter;
+class QTabWidget;
 
 namespace quelt::gui {
 
+class CalibrationPage;
 class GraphView;
 class MenuBarView;
 class WaitPanelView;
@@ -55,6 +58,10 @@ public:
   MenuBarView& menus() const { return *menus_; }
   QSplitter& splitter() const { return *splitter_; }
   QScrollArea& controlsArea() const { return *controls_; }
+  // The run's graphs and the calibration plot, a tab each; View > Calibration Plot switches.
+  QTabWidget& graphTabs() const { return *graphTabs_; }
+  CalibrationPage& calibrationPage() const { return *calibration_; }
+  QAction& showCalibrationAction() const { return *showCalibration_; }
 
   int panelHandle() const override { return panel_; }
   bool syncing() const override { return syncing_ || closing_; }
@@ -68,6 +75,7 @@ protected:
 
 private:
   void buildRegions();
+  QWidget* buildGraphTabs(QWidget* graphs);
   void addWindowMenus();
   void divideWidth(int width);
   void fillRecentRuns();
@@ -81,6 +89,9 @@ private:
   QSplitter* splitter_ = nullptr;
   QScrollArea* controls_ = nullptr;
   QMenu* recent_ = nullptr;
+  QTabWidget* graphTabs_ = nullptr;
+  CalibrationPage* calibration_ = nullptr;
+  QAction* showCalibration_ = nullptr;
   bool syncing_ = false;
   bool dispatching_ = false;
   bool closing_ = false;

@@ -42,6 +42,10 @@ void MainWindow::addWindowMenus() {
     connect(recent_, &QMenu::aboutToShow, this, &MainWindow::fillRecentRuns);
     fillRecentRuns();
   }
+  if (QMenu* view = menus_->menu(ui::MenuBar::View)) {
+    view->addSeparator();
+    view->addAction(showCalibration_);
+  }
   if (QMenu* edit = menus_->menu(ui::MenuBar::Edit)) {
     QAction* copy = edit->addAction(tr("Copy"));
     copy->setObjectName(QStringLiteral("EditCopy"));

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QAction;
+
 namespace quelt::gui {
 
 // Beside the graphs: the white cursor's readouts and the top plot's selection, then the TTP
@@ -14,11 +16,12 @@ public:
   explicit ReadoutsRegion(ControlFactory& factory, QWidget* parent = nullptr);
 };
 
-// The settings of every stage, top to bottom in pipeline order, then the calibration table.
+// The settings of every stage, top to bottom in pipeline order, then the calibration table with
+// a button that shows its plot (`showPlot`, none when null).
 class SettingsRegion : public QWidget {
   Q_OBJECT
 public:
-  explicit SettingsRegion(ControlFactory& factory, QWidget* parent = nullptr);
+  SettingsRegion(ControlFactory& factory, QAction* showPlot, QWidget* parent = nullptr);
 };
 
 // The analysis switch and the command buttons, each with what belongs to it on its right: the

@@ -4,6 +4,7 @@
 #include "data/data_store.h"
 #include "ui/dialogs.h"
 #include "ui/main_panel.h"
+#include "ui/qt/calibration_plot.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/menu_bar_view.h"
 #include "ui/qt/report_pages.h"
@@ -96,6 +97,11 @@ void addReportActions(MainWindow& window) {
   printing->setObjectName(QStringLiteral("PrintReport"));
   QObject::connect(printing, &QAction::triggered, &window, [&window] { print(window); });
   file->insertSeparator(quit);
+}
+
+void extendWindow(MainWindow& window) {
+  addReportActions(window);
+  addCalibrationPlot(window);
 }
 
 } // namespace quelt::gui

@@ -16,6 +16,9 @@ class MainWindow;
 // Puts both actions into the window's File menu, before Quit.
 void addReportActions(MainWindow& window);
 
+// What the window program adds to the window: these actions and the calibration plot's drawing.
+void extendWindow(MainWindow& window);
+
 // The report of the run loaded now; none, with a note in the status bar, without one.
 std::optional<app::ReportContent> reportOfLoadedRun();
 

@@ -1,15 +1,19 @@
 #include "ui/main_panel.h"
 #include "ui/qt/regions.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quelt::gui {
 
 namespace MP = ui::MainPanel;
 
-SettingsRegion::SettingsRegion(ControlFactory& factory, QWidget* parent) : QWidget(parent) {
+SettingsRegion::SettingsRegion(ControlFactory& factory, QAction* showPlot, QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("SettingsRegion"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -30,7 +34,19 @@ SettingsRegion::SettingsRegion(ControlFactory& factory, QWidget* parent) : QWidg
   }
   column->addLayout(form);
   column->addSpacing(6);
-  column->addWidget(factory.caption(MP::CalibrationTable));
+  auto* caption = new QHBoxLayout;
+  caption->addWidget(factory.caption(MP::CalibrationTable));
+  caption->addStretch(1);
+  if (showPlot != nullptr) {
+    auto* plot = new QToolButton;
+    plot->setObjectName(QStringLiteral("CalibrationPlotButton"));
+    plot->setText(tr("Plot"));
+    plot->setToolTip(tr("Show the calibration plot: the points, the fitted line, its 95 % "
+                        "prediction band and the estimate (Ctrl+K)"));
+    connect(plot, &QToolButton::clicked, showPlot, [showPlot] { showPlot->setChecked(true); });
+    caption->addWidget(plot);
+  }
+  column->addLayout(caption);
   column->addWidget(factory.make(MP::CalibrationTable));
   column->addStretch(1);
 }
