@@ -13,7 +13,8 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
 BENCH_PACKAGES := python3-scipy hyperfine time
 # The cross compiler, the emulator and the target's own libraries (Debian's arm64 packages).
-CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-dev:arm64
+CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-dev:arm64 nettle-dev:arm64 \
+                  libboost-dev:arm64
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -44,6 +44,8 @@ function(quelt_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quelt_test_support GTest::gtest GTest::gmock
                                         GTest::gtest_main quelt_options)
+  # Every test file reads the GoogleTest and GoogleMock headers, about half of its compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
