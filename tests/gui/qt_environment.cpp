@@ -1,8 +1,10 @@
 // One QApplication for the whole test program, made before the first test runs.
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,20 +17,30 @@ public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    // The window's memory (QSettings) goes to a folder of its own, never the user's.
+    // The window's memory (QSettings) goes to a folder of its own, never the user's, and one per
+    // test process: CTest runs tests side by side, and a shared file would let one test's
+    // remembered folder or window place show up in another.
     QStandardPaths::setTestModeEnabled(true);
+    memory_ = std::make_unique<QTemporaryDir>();
+    if (memory_->isValid())
+      for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, memory_->path());
     QApplication::setOrganizationName(QStringLiteral("QUELT tests"));
     QApplication::setApplicationName(QStringLiteral("quelt_gui_tests"));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
       QApplication::setStyle(fusion);
   }
-  void TearDown() override { app_.reset(); }
+  void TearDown() override {
+    app_.reset();
+    memory_.reset();
+  }
 
 private:
   int argc_ = 1;
   char name_[16] = "quelt_gui_tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QTemporaryDir> memory_;
 };
 
 [[maybe_unused]] const auto* const kEnvironment =
