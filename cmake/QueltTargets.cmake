@@ -46,6 +46,12 @@ function(quelt_add_test name)
                                         GTest::gtest_main quelt_options)
   # Every test file reads the GoogleTest and GoogleMock headers, about half of its compile time.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # With the headers precompiled, GCC 12 inlines std::string further into the tests at -O3 and
+  # reports false out-of-bounds copies inside it; the sanitizer build checks the real bounds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread
+                                           -Wno-array-bounds)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

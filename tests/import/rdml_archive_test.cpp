@@ -96,7 +96,7 @@ TEST(RdmlArchive, ADocumentLargerThanTheLimitIsNeverUnpacked) {
 TEST(RdmlArchive, AnArchiveOfTooManyFilesIsNotRdml) {
   std::vector<std::pair<std::string, std::string>> members;
   for (long i = 0; i <= kMaxArchiveMembers; ++i)
-    members.emplace_back(std::to_string(i).insert(0, 1, 'f'), "");
+    members.emplace_back("f" + std::to_string(i), "");
   EXPECT_EQ(textOrProblem(documentText(zipOf(members))),
             "problem: The RDML archive holds more than 10000 files; it is not an RDML file");
 }
