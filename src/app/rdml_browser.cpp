@@ -1,12 +1,12 @@
 #include "app/rdml_browser.h"
 
 #include "app/rdml_output.h"
-#include "app/result_record.h"
 #include "data/data_store.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
+#include "quant/search_inputs.h"
 #include "ui/dialogs.h"
 #include "ui/main_panel.h"
 #include "ui/message_detail.h"
@@ -120,14 +120,13 @@ bool RdmlBrowser::load(std::size_t row) {
     results_[row] = "not loaded";
     return false;
   }
-  const ResultRecord record = makeResultRecord(path_, true);
-  const std::optional<double> ttpA = record.channels[0].ttp;
-  const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : record.channels[1].ttp;
+  const auto [ttpA, searchedB] = quant::searchedTtps();
+  const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : searchedB;
   results_[row] = "TTP A " + shown(ttpA);
   if (!targetB_.empty()) results_[row] += ", B " + shown(ttpB);
-  if (record.ratio && std::isfinite(*record.ratio) && !targetB_.empty())
+  if (ttpA && ttpB && std::isfinite(*ttpA / *ttpB))
     results_[row] +=
-        ", ratio " + ui::formatNumber(*record.ratio, {ui::NumberFormat::Style::Fixed, 3});
+        ", ratio " + ui::formatNumber(*ttpA / *ttpB, {ui::NumberFormat::Style::Fixed, 3});
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
   analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_, ttpA, ttpB);
@@ -207,8 +206,8 @@ void exportRdmlCommand() {
   if (!chosen || chosen->empty()) return;
   importing::RdmlExport current;
   if (run) {
-    const ResultRecord record = makeResultRecord(data::QUELTfilename, true);
-    current.addLoadedRun(data::QUELTfilename, record.channels[0].ttp, record.channels[1].ttp);
+    const auto [ttpA, ttpB] = quant::searchedTtps();
+    current.addLoadedRun(data::QUELTfilename, ttpA, ttpB);
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
   const files::WriteResult result = rdml::writeFile(*chosen, written.xml(programProvenance()));

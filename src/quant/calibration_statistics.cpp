@@ -55,6 +55,10 @@ double concentrationOf(const CalibrationLine& line, double ratio) {
   return std::exp((ratio - line.offset) / line.gain);
 }
 
+double ratioOf(const CalibrationLine& line, double concentration) {
+  return modelRatio(line, std::log(concentration));
+}
+
 std::optional<CalibrationLine> leastSquaresLine(std::span<const double> concentrations,
                                                 std::span<const double> ratios) {
   const std::size_t n = std::min(concentrations.size(), ratios.size());

@@ -24,6 +24,9 @@ struct CalibrationLine {
 // The model's concentration for a ratio: e^((ratio - offset) / gain), as Estimate computes it.
 double concentrationOf(const CalibrationLine& line, double ratio);
 
+// The model's ratio at a concentration: gain * ln(concentration) + offset.
+double ratioOf(const CalibrationLine& line, double concentration);
+
 // The ordinary least-squares line of the ratios against ln(concentration): what a fit of the
 // model gives. Nothing for fewer than two points or when all concentrations are equal.
 std::optional<CalibrationLine> leastSquaresLine(std::span<const double> concentrations,

@@ -65,7 +65,7 @@ void addBand(QCustomPlot& plot, const quant::CalibrationStatistics& s,
     const quant::RatioBand band = quant::predictionBand(s, line, c);
     lower.append(band.low);
     upper.append(band.high);
-    centre.append(line.gain * std::log(c) + line.offset);
+    centre.append(quant::ratioOf(line, c));
   }
   const QColor bandColor(70, 130, 200);
   QCPGraph* low = addGraph(plot, QStringLiteral("95 % prediction band"), QPen(bandColor, 0.8));
