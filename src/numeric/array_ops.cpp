@@ -26,14 +26,24 @@ void difference(std::span<const double> x, double dt, double before, double afte
                 std::span<double> y) {
   const std::size_t n = std::min(x.size(), y.size());
   const double span = 2.0 * dt;
-  // x[i] is read before y[i] is written and x[i - 1] is carried along, so y may be x.
-  double previous = before;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double current = x[i];
-    const double next = i + 1 < x.size() ? x[i + 1] : after;
-    y[i] = (next - previous) / span;
-    previous = current;
+  if (y.data() == x.data()) {
+    // In place: x[i] is read before y[i] is written and x[i - 1] is carried along.
+    double previous = before;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double current = x[i];
+      const double next = i + 1 < x.size() ? x[i + 1] : after;
+      y[i] = (next - previous) / span;
+      previous = current;
+    }
+    return;
   }
+  if (n == 0) return;
+  // The ends, then the samples between them in a loop the compiler may run several at a time.
+  const std::size_t last = x.size() - 1;
+  y[0] = ((last > 0 ? x[1] : after) - before) / span;
+  if (n > last && last > 0) y[last] = (after - x[last - 1]) / span;
+  for (std::size_t i = 1; i < std::min(n, last); ++i)
+    y[i] = (x[i + 1] - x[i - 1]) / span;
 }
 
 void linearMap(std::span<const double> x, double a, double b, std::span<double> y) {

@@ -42,15 +42,31 @@ public:
   void filter(std::span<const double> in, std::span<double> out); // in and out may be the same
   void filterInPlace(std::span<double> data) { filter(data, data); }
 
+  // The two delay cells of every section, all zero at rest.
+  using State = std::array<std::array<double, 2>, kMaxSections>;
+  // One series of filterSideBySide with its own state, which moves on. in and out may be the same.
+  struct Series {
+    std::span<const double> in;
+    std::span<double> out;
+    State state{};
+  };
+  // Every series through this cascade, each exactly as filter() would take it alone: first
+  // `leadIn` copies of its first sample (their output dropped; a priming run that starts the
+  // output at the data's level), then the samples all the series have. One series is a single
+  // chain of dependent operations from sample to sample; taking several in one loop lets the
+  // processor work on their chains at the same time.
+  void filterSideBySide(std::span<Series> series, int leadIn) const;
+
   int order() const { return order_; }
   const std::vector<SecondOrderSection>& sections() const { return sections_; }
 
 private:
   explicit IirFilter(int order) : order_(order) {}
+  void filterGroup(std::span<Series> group, std::size_t n, int leadIn) const;
+
   int order_;
   std::vector<SecondOrderSection> sections_;
-  // The two delay cells of every section, all zero at rest.
-  std::array<std::array<double, 2>, kMaxSections> state_{};
+  State state_{};
 };
 
 } // namespace quelt::numeric

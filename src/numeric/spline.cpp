@@ -73,20 +73,31 @@ void naturalSplineSecondDerivatives(std::span<const double> x,
 
   // Tridiagonal elimination (Thomas). The reduced super-diagonal (factor) depends only on the
   // knots; each series' reduced right-hand side is kept in its y2 on the way down and turned
-  // into its second derivatives on the way back. Only 1 / p sits on the serial chain of the
-  // knots; the other divisions are independent from one knot to the next.
+  // into its second derivatives on the way back. The divisions that do not depend on the knot
+  // before are made first, in loops of their own that the compiler may run several knots at a
+  // time: the slopes of every interval, kept in y2 until the sweep replaces them, and the
+  // inverse spans, kept in factor. Only 1 / p is left on the serial chain of the sweep.
   const std::span<double> factor = factors.first(m);
-  factor[0] = 0.0;
-  std::vector<double> slope(count); // of each series' interval before knot i
   for (std::size_t s = 0; s < count; ++s)
-    slope[s] = (y[s][1] - y[s][0]) / (x[1] - x[0]);
+    for (std::size_t i = 0; i + 1 < m; ++i)
+      y2[s][i] = (y[s][i + 1] - y[s][i]) / (x[i + 1] - x[i]);
+  for (std::size_t i = 1; i + 1 < m; ++i)
+    factor[i] = 1.0 / (x[i + 1] - x[i - 1]);
+
+  std::vector<double> slope(count); // of each series' interval before knot i
+  for (std::size_t s = 0; s < count; ++s) {
+    slope[s] = y2[s][0];
+    y2[s][0] = 0.0;
+  }
+  factor[0] = 0.0;
+  double factorBefore = 0.0;
   for (std::size_t i = 1; i + 1 < m; ++i) {
-    const double inverseSpan = 1.0 / (x[i + 1] - x[i - 1]);
+    const double inverseSpan = factor[i];
     const double sig = (x[i] - x[i - 1]) * inverseSpan;
-    const double inverseP = 1.0 / (sig * factor[i - 1] + 2.0);
-    factor[i] = (sig - 1.0) * inverseP;
+    const double inverseP = 1.0 / (sig * factorBefore + 2.0);
+    factor[i] = factorBefore = (sig - 1.0) * inverseP;
     for (std::size_t s = 0; s < count; ++s) {
-      const double slopeAfter = (y[s][i + 1] - y[s][i]) / (x[i + 1] - x[i]);
+      const double slopeAfter = y2[s][i];
       y2[s][i] = (6.0 * (slopeAfter - slope[s]) * inverseSpan - sig * y2[s][i - 1]) * inverseP;
       slope[s] = slopeAfter;
     }

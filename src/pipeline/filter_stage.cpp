@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace quelt::pipeline {
 
@@ -39,23 +40,26 @@ int earlierTwin(int k, int n) {
   return -1;
 }
 
-// Each present series of QUELTdata through the filter into filteredData. The priming run of
-// copies of the first sample carries the filter's state to that level, so the output starts
-// there instead of rising from 0. A series identical to an earlier one is copied from its output.
-void filterSeries(numeric::IirFilter& filter, int primeLength, int n) {
+// Each present series of QUELTdata through the filter into filteredData, side by side. The
+// priming run of copies of the first sample carries the filter's state to that level, so the
+// output starts there instead of rising from 0. A series identical to an earlier one is copied
+// from its output.
+void filterSeries(const numeric::IirFilter& filter, int primeLength, int n) {
+  std::vector<numeric::IirFilter::Series> series;
+  std::vector<std::pair<int, int>> twins; // (series, the earlier one it equals)
   for (int k = 0; k < data::kSeries; ++k) {
     if (!present(k)) continue;
-    const auto out = samples(filteredData, k + 1, n);
     if (const int twin = earlierTwin(k, n); twin >= 0) {
-      const auto from = samples(std::as_const(filteredData), twin + 1, n);
-      std::copy(from.begin(), from.end(), out.begin());
+      twins.emplace_back(k, twin);
       continue;
     }
-    const auto in = samples(std::as_const(QUELTdata), k + 1, n);
-    filter.reset();
-    for (int i = 0; i < primeLength; ++i)
-      filter.step(in[0]);
-    filter.filter(in, out);
+    series.push_back(
+        {samples(std::as_const(QUELTdata), k + 1, n), samples(filteredData, k + 1, n)});
+  }
+  filter.filterSideBySide(series, primeLength);
+  for (const auto& [k, twin] : twins) {
+    const auto from = samples(std::as_const(filteredData), twin + 1, n);
+    std::copy(from.begin(), from.end(), samples(filteredData, k + 1, n).begin());
   }
 }
 

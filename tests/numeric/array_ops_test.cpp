@@ -76,6 +76,24 @@ TEST(NumericDifference, UsesBeforeAndAfterAsOutsideNeighbours) {
   EXPECT_EQ(z, (std::vector<double>{2.0, 4.0, 6.0}));
 }
 
+// Into another array, every length and a shorter output give the very values of the in-place
+// sweep, ends included.
+TEST(NumericDifference, IntoAnotherArrayEqualsInPlace) {
+  for (const std::size_t length : {1u, 2u, 3u, 17u, 1001u})
+    for (const std::size_t written : {length, length - 1}) {
+      SCOPED_TRACE(testing::Message() << length << " samples, " << written << " written");
+      const auto x = varied(length, 3.0, 0.7);
+      std::vector<double> inPlace(x);
+      difference(inPlace, 0.3, -2.0, 5.0, inPlace);
+      std::vector<double> y(written + 1, -9.0);
+      difference(x, 0.3, -2.0, 5.0, std::span<double>(y).first(written));
+      EXPECT_EQ(std::vector<double>(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(written)),
+                std::vector<double>(inPlace.begin(),
+                                    inPlace.begin() + static_cast<std::ptrdiff_t>(written)));
+      EXPECT_EQ(y[written], -9.0);
+    }
+}
+
 TEST(NumericArrayOps, LinearMapAndDifferenceWorkInPlace) {
   std::vector<double> x{1.0, -2.0, 0.5}, y{0.5, 0.5, 2.0};
   linearMap(x, 2.0, 1.0, x);

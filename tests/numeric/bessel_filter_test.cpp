@@ -185,6 +185,44 @@ TEST(NumericBesselFilter, StateCarriesOverBetweenCallsUntilReset) {
   }
 }
 
+// Side by side, every series gets exactly what filter() gives it alone after its lead-in, in
+// groups of any size (one in place, the last one longer than the others and cut to theirs).
+TEST(NumericBesselFilter, SideBySideEqualsEachSeriesAlone) {
+  constexpr std::size_t kLength = 1500;
+  constexpr int kLeadIn = 37;
+  for (const int order : {1, 5, 20})
+    for (const std::size_t count : {1u, 4u, 9u}) {
+      SCOPED_TRACE(testing::Message() << "order " << order << ", " << count << " series");
+      std::vector<std::vector<double>> inputs, expected, outputs;
+      for (std::size_t k = 0; k < count; ++k) {
+        auto x = noisySignal(kLength + (k + 1 == count ? 11 : 0));
+        for (double& v : x)
+          v = v * static_cast<double>(k + 1) - 40.0 * static_cast<double>(k);
+        IirFilter alone = bessel(order, 2.0, 0.05);
+        for (int i = 0; i < kLeadIn; ++i)
+          alone.step(x[0]);
+        std::vector<double> y(kLength);
+        alone.filter(std::span(x).first(kLength), y);
+        expected.push_back(y);
+        inputs.push_back(std::move(x));
+        outputs.emplace_back(kLength + 3, -1.0);
+      }
+      const IirFilter design = bessel(order, 2.0, 0.05);
+      std::vector<IirFilter::Series> series;
+      for (std::size_t k = 0; k < count; ++k)
+        series.push_back({inputs[k], k == 0 ? std::span<double>(inputs[0]) : outputs[k]});
+      design.filterSideBySide(series, kLeadIn);
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::vector<double>& got = k == 0 ? inputs[0] : outputs[k];
+        EXPECT_EQ(std::vector<double>(got.begin(), got.begin() + kLength), expected[k]) << k;
+        // Nothing past the samples all series share is written.
+        if (k > 0) {
+          EXPECT_EQ(got[kLength], -1.0) << k;
+        }
+      }
+    }
+}
+
 TEST(NumericBesselFilter, PrimedWithAConstantHoldsItFromTheFirstSample) {
   for (const int order : {1, 2, 5, 20}) {
     for (const double ratio : {1.0 / 120.0, 0.3}) {
