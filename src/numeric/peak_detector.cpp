@@ -98,6 +98,18 @@ public:
     }
   }
 
+  // A fresh start at window s: from block moments where s lies on a block boundary and the
+  // window holds at least two whole blocks, sample by sample otherwise.
+  // Kept out of line, like WindowScan::addPeak: the sliding step that calls them is then small
+  // enough to be inlined into the loop that runs two scans side by side.
+  [[gnu::noinline]] void restart(std::span<const double> x, std::size_t s,
+                                 const BlockMoments& blocks) {
+    if (width_ >= static_cast<int>(2 * kBlock) && s % kBlock == 0)
+      seedFromBlocks(x, s, blocks);
+    else
+      seed(x, s);
+  }
+
   // From the window at s to the one at s + 1: x[s] leaves at v = -half, x[s + width] enters at
   // v = +half, and every other sample's v drops by one.
   void advance(double leaving, double entering) {
@@ -141,56 +153,102 @@ private:
 constexpr std::size_t kReseedInterval = 32;
 static_assert(kReseedInterval % kBlock == 0, "restarts fall on block boundaries");
 
+// The scan of windows [first, end): the fit slides along, and a peak lies where its slope turns
+// from positive to zero or negative. A scan that starts at a restart point does there exactly
+// what a scan from 0 would, so two scans can share the windows and run side by side: their
+// running sums are independent chains the processor can work on at the same time.
+class WindowScan {
+public:
+  WindowScan(std::span<const double> x, int width, const BlockMoments& blocks, double threshold,
+             std::size_t first, std::size_t end)
+      : x_(x), width_(static_cast<std::size_t>(width)), blocks_(blocks), threshold_(threshold),
+        fit_(width), first_(first), next_(first), end_(end) {
+    for (std::size_t i = first; i + 1 < first + width_; ++i)
+      if (!std::isfinite(x[i])) clearFrom_ = i + 1;
+  }
+
+  bool more() const { return next_ < end_; }
+
+  void step() {
+    const std::size_t s = next_++;
+    const std::size_t last = s + width_ - 1;
+    if (!std::isfinite(x_[last])) clearFrom_ = last + 1;
+    if (s < clearFrom_) { // the window holds a non-finite sample
+      previousValid_ = false;
+      sumsValid_ = false; // a non-finite sample poisons the running sums for good
+      return;
+    }
+    if (!sumsValid_ || s % kReseedInterval == 0) {
+      fit_.restart(x_, s, blocks_);
+      sumsValid_ = true;
+    } else {
+      fit_.advance(x_[s - 1], x_[last]);
+    }
+    if (s == first_) startedValid_ = true;
+    const double slope = fit_.slope();
+    if (previousValid_ && previousSlope_ > 0.0 && slope <= 0.0)
+      addPeak(fit_, s, previousSlope_, slope);
+    previousSlope_ = slope;
+    previousValid_ = true;
+  }
+
+  // The peak at the first window of `after`, the scan of the windows that follow this one's,
+  // judged from this scan's last window as one scan over both would have judged it.
+  void addSeamPeak(const WindowScan& after) {
+    if (!previousValid_ || !after.startedValid_) return;
+    SlidingQuadratic fit(static_cast<int>(width_));
+    fit.restart(x_, after.first_, blocks_); // what `after` did there
+    const double slope = fit.slope();
+    if (previousSlope_ > 0.0 && slope <= 0.0) addPeak(fit, after.first_, previousSlope_, slope);
+  }
+
+  std::vector<Peak>& peaks() { return peaks_; }
+
+private:
+  [[gnu::noinline]] void addPeak(const SlidingQuadratic& fit, std::size_t s, double previousSlope,
+                                 double slope) {
+    const double centre = static_cast<double>(s) + fit.half();
+    const double location = centre - 1.0 + previousSlope / (previousSlope - slope);
+    const double amplitude = fit.value(location - centre);
+    if (amplitude >= threshold_) peaks_.push_back({location, amplitude, 2.0 * fit.curvature()});
+  }
+
+  std::span<const double> x_;
+  std::size_t width_;
+  const BlockMoments& blocks_;
+  double threshold_;
+  SlidingQuadratic fit_;
+  std::size_t first_, next_, end_;
+  // One past the index of the latest non-finite sample seen; a window starting before it holds it.
+  std::size_t clearFrom_ = 0;
+  bool previousValid_ = false;
+  bool sumsValid_ = false;
+  bool startedValid_ = false; // the first window holds only finite samples
+  double previousSlope_ = 0.0;
+  std::vector<Peak> peaks_;
+};
+
 } // namespace
 
 std::vector<Peak> detectPeaks(std::span<const double> x, double threshold, int width) {
-  std::vector<Peak> peaks;
   const std::size_t n = x.size();
-  if (width < 3) return peaks;
-  const auto w = static_cast<std::size_t>(width);
-  if (n < w + 1) return peaks;
-
-  SlidingQuadratic fit(width);
+  if (width < 3 || n < static_cast<std::size_t>(width) + 1) return {};
+  const std::size_t windows = n - static_cast<std::size_t>(width) + 1;
   const BlockMoments blocks(x);
-  // Windows of fewer than two whole blocks are seeded sample by sample.
-  const bool blockSeeds = w >= 2 * kBlock;
-  // One past the index of the latest non-finite sample seen; a window starting before it holds it.
-  std::size_t clearFrom = 0;
-  for (std::size_t i = 0; i + 1 < w; ++i)
-    if (!std::isfinite(x[i])) clearFrom = i + 1;
-
-  bool previousValid = false;
-  bool sumsValid = false;
-  double previousSlope = 0.0;
-  for (std::size_t s = 0; s + w <= n; ++s) {
-    const std::size_t last = s + w - 1;
-    if (!std::isfinite(x[last])) clearFrom = last + 1;
-    const bool valid = s >= clearFrom;
-    if (!valid) {
-      previousValid = false;
-      sumsValid = false; // a non-finite sample poisons the running sums for good
-      continue;
-    }
-    if (!sumsValid || s % kReseedInterval == 0) {
-      if (blockSeeds && s % kBlock == 0)
-        fit.seedFromBlocks(x, s, blocks);
-      else
-        fit.seed(x, s);
-      sumsValid = true;
-    } else {
-      fit.advance(x[s - 1], x[last]);
-    }
-
-    const double slope = fit.slope();
-    if (previousValid && previousSlope > 0.0 && slope <= 0.0) {
-      const double centre = static_cast<double>(s) + fit.half();
-      const double location = centre - 1.0 + previousSlope / (previousSlope - slope);
-      const double amplitude = fit.value(location - centre);
-      if (amplitude >= threshold) peaks.push_back({location, amplitude, 2.0 * fit.curvature()});
-    }
-    previousSlope = slope;
-    previousValid = true;
+  // The front half of the windows and the back half, split at a restart point, scanned side by
+  // side; the back half holds at least as many windows as the front.
+  const std::size_t seam = windows / 2 / kReseedInterval * kReseedInterval;
+  WindowScan front(x, width, blocks, threshold, 0, seam);
+  WindowScan back(x, width, blocks, threshold, seam, windows);
+  while (front.more()) {
+    front.step();
+    back.step();
   }
+  while (back.more())
+    back.step();
+  front.addSeamPeak(back);
+  std::vector<Peak> peaks = std::move(front.peaks());
+  peaks.insert(peaks.end(), back.peaks().begin(), back.peaks().end());
   return peaks;
 }
 

@@ -172,6 +172,38 @@ TEST(NumericPeakDetector, NonFiniteSamplesSilenceOnlyTheWindowsHoldingThem) {
   EXPECT_EQ(detectPeaks(x, 5.0, width).size(), 3u);
 }
 
+// The windows are scanned in two halves side by side, split at a restart of the running sums
+// (a multiple of 32 windows, about half way). A peak where the halves meet, and a non-finite
+// sample beside that point, come out as from one scan.
+TEST(NumericPeakDetector, APeakWhereTheTwoHalvesOfTheScanMeetIsFoundOnce) {
+  const int width = 9;
+  const double half = 0.5 * (width - 1);
+  int atSeam = 0;
+  for (const std::size_t n : {200u, 263u}) {
+    const std::size_t seam = (n - width + 1) / 2 / 32 * 32;
+    for (double offset = -1.9; offset < 2.0; offset += 0.35) { // never a whole sample: no tie
+      SCOPED_TRACE(testing::Message() << n << " samples, maximum at the seam " << offset);
+      const auto x = gaussians(n, {{static_cast<double>(seam) + half + offset, 50.0}});
+      const auto want = directPeaks(x, 5.0, width);
+      ASSERT_EQ(want.size(), 1u);
+      if (want[0].location > static_cast<double>(seam) - 1 + half &&
+          want[0].location <= static_cast<double>(seam) + half)
+        ++atSeam; // found where the slope turns between the last window before and the first after
+      expectSamePeaks(detectPeaks(x, 5.0, width), want);
+      for (const std::size_t bad : {seam - 1, seam, seam + width - 1, seam + width}) {
+        SCOPED_TRACE(bad);
+        auto gapped = x;
+        gapped[bad] = std::numeric_limits<double>::quiet_NaN();
+        const auto wantGapped = directPeaks(gapped, 5.0, width);
+        expectSamePeaks(detectPeaks(gapped, 5.0, width), wantGapped);
+        gapped[bad] = -std::numeric_limits<double>::infinity(); // silences the same windows
+        expectSamePeaks(detectPeaks(gapped, 5.0, width), wantGapped);
+      }
+    }
+  }
+  EXPECT_GE(atSeam, 2);
+}
+
 TEST(NumericPeakDetector, RunningSumsMatchADirectFitOverALongNoisySignal) {
   std::mt19937 random(5);
   std::normal_distribution<double> noise(0.0, 2.0);
