@@ -198,9 +198,25 @@ std::size_t FileChunks::read(std::span<char> buffer) {
   }
 }
 
+namespace {
+
+// A line as the reader gives it: without the carriage return that ends it, when the whole line
+// was kept, and no more than kMaxLineLength characters.
+std::string_view visibleLine(const char* text, std::size_t kept, std::size_t length) {
+  if (length == kept && kept > 0 && text[kept - 1] == '\r') --kept;
+  return {text, std::min(kept, kMaxLineLength)};
+}
+
+} // namespace
+
 bool LineReader::refill() {
   if (buffer_.empty()) return false;
-  const std::size_t got = source_.read(buffer_);
+  // A buffer with room to spare keeps kReadableFromLineStart bytes free at its end, so that every
+  // line wholly inside a chunk has them readable after its start.
+  const std::size_t room = buffer_.size() > kReadableFromLineStart
+                               ? buffer_.size() - kReadableFromLineStart
+                               : buffer_.size();
+  const std::size_t got = source_.read(buffer_.first(room));
   if (got == 0) return false;
   position_ = 0;
   end_ = got;
@@ -217,7 +233,22 @@ void LineReader::keep(const char* text, std::size_t length) {
   length_ += length;
 }
 
+// A line that ends inside the current chunk, given where it lies; false for the first line (it
+// may carry the byte-order mark), a line running on into the next chunk, and a buffer too small
+// to keep the readable bytes free.
+bool LineReader::nextInChunk(std::string_view& line) {
+  if (atStart_ || position_ >= end_ || buffer_.size() <= kReadableFromLineStart) return false;
+  const char* start = buffer_.data() + position_;
+  const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - position_));
+  if (!feed) return false;
+  const auto length = static_cast<std::size_t>(feed - start);
+  position_ += length + 1;
+  line = visibleLine(start, std::min(length, kMaxLineLength + 1), length);
+  return true;
+}
+
 bool LineReader::next(std::string_view& line) {
+  if (nextInChunk(line)) return true;
   kept_ = 0;
   length_ = 0;
   bool anything = false;
@@ -251,8 +282,7 @@ bool LineReader::next(std::string_view& line) {
   }
   // Everything of a line up to 256 characters is kept, so its last character is a carriage
   // return ending the line exactly when the whole line fitted.
-  if (length_ == kept_ && kept_ > 0 && text[kept_ - 1] == '\r') --kept_;
-  line = std::string_view(text, std::min(kept_, kMaxLineLength));
+  line = visibleLine(text, kept_, length_);
   return true;
 }
 

@@ -79,7 +79,9 @@ private:
 // is not part of the line, and a UTF-8 byte-order mark at the very start of the source is
 // skipped. Only the first 255 characters of a line are kept; the rest of a longer line is passed
 // over, never read as the next line. The source is read in chunks through the caller's buffer.
-// A line lies at the start of at least 256 readable bytes (the rest of them stale).
+// A line lies at the start of at least kReadableFromLineStart readable bytes (the rest of them
+// stale): a line wholly inside a chunk is given where it lies, the others from a copy.
+inline constexpr std::size_t kReadableFromLineStart = kMaxLineLength + 1;
 class LineReader {
 public:
   LineReader(ChunkSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {}
@@ -93,6 +95,7 @@ public:
 private:
   bool refill();
   void keep(const char* text, std::size_t length);
+  bool nextInChunk(std::string_view& line);
 
   ChunkSource& source_;
   std::span<char> buffer_;
@@ -102,7 +105,7 @@ private:
   static constexpr std::array<char, 3> kByteOrderMark{'\xEF', '\xBB', '\xBF'};
   // One character more than a line may have, so that a carriage return right after the 255th
   // character can still be told apart from one that ends the line; and room for the mark.
-  char line_[kMaxLineLength + 1 + kByteOrderMark.size()] = {};
+  char line_[kReadableFromLineStart + kByteOrderMark.size()] = {};
   std::size_t kept_ = 0;   // characters of the current line in line_
   std::size_t length_ = 0; // characters of the current line in the source
 };

@@ -37,13 +37,13 @@ struct CharacterMasks {
   std::uint64_t commas = 0;
 };
 
-// Sixteen bytes at a time, 64 in all.
-CharacterMasks classify(const char* text) {
+// Sixteen bytes at a time, as many as cover the first `length` (at most 64).
+CharacterMasks classify(const char* text, std::size_t length) {
   CharacterMasks masks;
   const auto bitsOf = [](__m128i bytes) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
   };
-  for (int w = 0; w < 4; ++w) {
+  for (std::size_t w = 0; 16 * w < length; ++w) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * w));
     const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
@@ -81,10 +81,21 @@ std::uint64_t digitsAt(const char* text, std::size_t count) {
 
 } // namespace
 
+// A field of eight digits or fewer: the bytes before the point from the eight at its start,
+// those after it from the eight one byte further on, as one number.
+std::uint64_t LineNumbers::oneWordOfDigits(const char* line, const Field& field) {
+  std::uint64_t atStart = 0, pastPoint = 0;
+  std::memcpy(&atStart, line + field.start, sizeof atStart);
+  std::memcpy(&pastPoint, line + field.start + 1, sizeof pastPoint);
+  const std::uint64_t bytes = (atStart & field.wholeBytes) | (pastPoint & ~field.wholeBytes);
+  const std::size_t count = std::size_t{field.wholeDigits} + field.fractionDigits;
+  return eightDigits(bytes << (8 * (8 - count)));
+}
+
 int LineNumbers::read(std::string_view line, std::span<double, kMaxFields> values) {
   const std::size_t length = line.size();
   if (length < 64) {
-    const CharacterMasks masks = classify(line.data());
+    const CharacterMasks masks = classify(line.data(), length);
     const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
     if ((masks.plain & inLine) == inLine) {
       const std::uint64_t commas = masks.commas & inLine, points = masks.points & inLine;
@@ -118,6 +129,9 @@ bool LineNumbers::takeLayout(std::size_t length, std::uint64_t commas, std::uint
     field.fractionDigits = static_cast<std::uint8_t>(hasPoint ? end - point - 1 : 0);
     const std::size_t digits = std::size_t{field.wholeDigits} + field.fractionDigits;
     if (digits == 0 || digits > kMaxDigits) return false;
+    field.fitsOneWord = digits <= 8;
+    field.wholeBytes = field.wholeDigits >= 8 ? ~std::uint64_t{0}
+                                              : (std::uint64_t{1} << (8 * field.wholeDigits)) - 1;
     ++layout.count;
     if (end == length) break;
     ends &= ends - 1;
@@ -132,9 +146,11 @@ bool LineNumbers::takeLayout(std::size_t length, std::uint64_t commas, std::uint
 int LineNumbers::readFields(const char* line, std::span<double, kMaxFields> values) const {
   for (int f = 0; f < layout_.count; ++f) {
     const Field& field = layout_.fields[static_cast<std::size_t>(f)];
-    const std::uint64_t digits = digitsAt(line + field.start, field.wholeDigits) *
-                                     kIntegerPowersOfTen[field.fractionDigits] +
-                                 digitsAt(line + field.fractionStart, field.fractionDigits);
+    const std::uint64_t digits =
+        field.fitsOneWord ? oneWordOfDigits(line, field)
+                          : digitsAt(line + field.start, field.wholeDigits) *
+                                    kIntegerPowersOfTen[field.fractionDigits] +
+                                digitsAt(line + field.fractionStart, field.fractionDigits);
     const auto number = static_cast<double>(digits);
     values[static_cast<std::size_t>(f)] =
         field.fractionDigits == 0 ? number : number / kPowersOfTen[field.fractionDigits];

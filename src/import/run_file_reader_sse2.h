@@ -12,8 +12,8 @@
 
 namespace quelt::importing::sse2 {
 
-// How many bytes from the start of a line read() may look at: LineReader's lines have them.
-inline constexpr std::size_t kReadableBytes = 80;
+// read() looks at up to 72 bytes from the start of a line: LineReader's lines have them.
+static_assert(kReadableFromLineStart >= 72);
 
 // Lines of a run mostly repeat the layout of the line before: the same characters where the
 // commas and decimal points are, digits everywhere else. The layout of a line of nothing but
@@ -22,7 +22,7 @@ inline constexpr std::size_t kReadableBytes = 80;
 // are, eight digits at a time. Every other line is read by parseNumberLine.
 class LineNumbers {
 public:
-  // As parseNumberLine; kReadableBytes from line.data() on must be readable.
+  // As parseNumberLine; kReadableFromLineStart bytes from line.data() on must be readable.
   int read(std::string_view line, std::span<double, kMaxFields> values);
 
 private:
@@ -32,6 +32,10 @@ private:
     std::uint8_t wholeDigits = 0;    // before the point
     std::uint8_t fractionStart = 0;  // first digit after the point
     std::uint8_t fractionDigits = 0; // after the point
+    // Eight digits or fewer: the bytes of the digits before the point in the eight bytes from
+    // the start, the point taken out by reading those after it from one byte further on.
+    bool fitsOneWord = false;
+    std::uint64_t wholeBytes = 0; // mask of the bytes before the point
   };
   struct Layout {
     std::size_t length = 64; // none yet: every line with a layout is shorter
@@ -42,6 +46,7 @@ private:
   };
 
   bool takeLayout(std::size_t length, std::uint64_t commas, std::uint64_t points);
+  static std::uint64_t oneWordOfDigits(const char* line, const Field& field);
   int readFields(const char* line, std::span<double, kMaxFields> values) const;
 
   Layout layout_;
