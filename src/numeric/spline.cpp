@@ -102,9 +102,12 @@ void naturalSplineSecondDerivatives(std::span<const double> x,
       slope[s] = slopeAfter;
     }
   }
-  for (std::size_t i = m - 1; i-- > 1;)
-    for (std::size_t s = 0; s < count; ++s)
-      y2[s][i] = factor[i] * y2[s][i + 1] + y2[s][i];
+  // Back substitution, one series at a time so that each carries its value in a register.
+  for (std::size_t s = 0; s < count; ++s) {
+    double after = y2[s][m - 1];
+    for (std::size_t i = m - 1; i-- > 1;)
+      y2[s][i] = after = factor[i] * after + y2[s][i];
+  }
 }
 
 double splineValue(std::span<const double> x, std::span<const double> y, std::span<const double> y2,
