@@ -70,10 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     importing::StreamChunks source(in);
     std::array<char, 4096> buffer{};
     importing::LineReader reader(source, buffer);
+    importing::LineNumbers numbers;
     std::string_view line;
     std::size_t i = 0;
     while (reader.next(line)) {
       require(i < lines.size() && line == lines[i], "lines depend on the chunk size");
+      // Here most lines are given where they lie in the buffer, stale bytes after them.
+      checkNumberLine(line, numbers);
       ++i;
     }
     require(i == lines.size(), "line count depends on the chunk size");
