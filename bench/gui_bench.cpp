@@ -4,11 +4,11 @@
 // 3-7 on the processed graph).
 
 #include "app/startup.h"
-#include "ui/dialogs.h"
-#include "ui/main_panel.h"
-#include "ui/qt/graph_view.h"
-#include "ui/qt/main_window.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/main_panel.h"
+#include "panel/qt/graph_view.h"
+#include "panel/qt/main_window.h"
+#include "panel/toolkit.h"
 
 #include "qt_bench_main.h"
 
@@ -23,7 +23,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr int kLayers = 8;
 constexpr int kSeries = 8;
@@ -55,18 +55,18 @@ Series makeSeries(int samples) {
 }
 
 void plotLayers(const Series& s) {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph})
-    ui::deleteGraphPlot(p, graph, -1);
+    panel::deleteGraphPlot(p, graph, -1);
   for (int layer = 0; layer < kLayers; ++layer) {
     const int graph = layer < 3 ? MP::RawDataGraph : MP::ProcessedDataGraph;
     const bool overlay = layer == 1 || layer == 3;
     for (int series = 0; series < kSeries; ++series) {
       const int handle =
-          ui::plotXYView(p, graph, s.time, s.values[static_cast<std::size_t>(series)],
-                         {0x0000FF, overlay, series % 4 >= 2});
-      if (series >= 4) ui::setPlotRightAxis(p, graph, handle, true);
-      ui::setPlotLegend(p, graph, handle, overlay ? "Chan A OL" : "Chan A");
+          panel::plotXYView(p, graph, s.time, s.values[static_cast<std::size_t>(series)],
+                            {0x0000FF, overlay, series % 4 >= 2});
+      if (series >= 4) panel::setPlotRightAxis(p, graph, handle, true);
+      panel::setPlotLegend(p, graph, handle, overlay ? "Chan A OL" : "Chan A");
     }
   }
 }
@@ -74,8 +74,8 @@ void plotLayers(const Series& s) {
 class Window {
 public:
   Window() {
-    app::startUp(std::make_shared<ui::ScriptedDialogs>());
-    window = std::make_unique<gui::MainWindow>(ui::mainpanel, ui::waitpanel);
+    app::startUp(std::make_shared<panel::ScriptedDialogs>());
+    window = std::make_unique<panel::qt::MainWindow>(panel::mainpanel, panel::waitpanel);
     window->show();
     QApplication::processEvents();
   }
@@ -83,7 +83,7 @@ public:
     window.reset();
     app::shutDown();
   }
-  std::unique_ptr<gui::MainWindow> window;
+  std::unique_ptr<panel::qt::MainWindow> window;
 };
 
 // The view's share: plots already in the model, the window brings both graphs up to date.
@@ -122,7 +122,7 @@ void BM_CursorDragStep(benchmark::State& state) {
   double x = 10;
   for (auto _ : state) {
     x = x > 200 ? 10 : x + 0.5;
-    ui::setGraphCursor(ui::mainpanel, MP::RawDataGraph, 1, x, 250000);
+    panel::setGraphCursor(panel::mainpanel, MP::RawDataGraph, 1, x, 250000);
     w.window->sync();
     QApplication::processEvents();
   }

@@ -6,10 +6,10 @@
 #include "data/data_store.h"
 #include "import/run_file_reader.h"
 #include "import/run_loader.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 // Amplification-like curves with a little ripple, and a temperature ramp to a plateau; the time
@@ -50,7 +50,7 @@ fs::path writeRun() {
 
 class Program {
 public:
-  Program() : dialogs_(std::make_shared<ui::ScriptedDialogs>()) {
+  Program() : dialogs_(std::make_shared<panel::ScriptedDialogs>()) {
     app::startUp(dialogs_); // the first reader profile: both channels and temperature
   }
   ~Program() {
@@ -63,11 +63,11 @@ public:
   int load(const fs::path& path) {
     dialogs_->clear();
     dialogs_->answer(path.string());
-    return importing::Load(0, MP::Load, ui::Event::Commit, nullptr, 0, 0);
+    return importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
   }
 
 private:
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+  std::shared_ptr<panel::ScriptedDialogs> dialogs_;
 };
 
 void report(benchmark::State& state, int result) {
@@ -93,7 +93,7 @@ void BM_LoadRun(benchmark::State& state) {
 void BM_LoadRunWithoutPlots(benchmark::State& state) {
   const fs::path run = writeRun();
   Program program;
-  ui::panel(ui::mainpanel).control(MP::PlotLeft).callback = nullptr;
+  panel::panel(panel::mainpanel).control(MP::PlotLeft).callback = nullptr;
   int result = 0;
   for (auto _ : state) {
     result = program.load(run);

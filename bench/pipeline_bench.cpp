@@ -8,14 +8,14 @@
 
 #include "app/startup.h"
 #include "data/data_store.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/analyze_stage.h"
 #include "pipeline/crop_stage.h"
 #include "pipeline/filter_stage.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr double kIntTime = 0.5;
 
@@ -36,20 +36,20 @@ int skipRefresh(int, int, int, void*, int, int) {
 class Program {
 public:
   explicit Program(int order, bool plots = false) {
-    app::startUp(std::make_shared<ui::ScriptedDialogs>());
-    const int p = ui::mainpanel;
+    app::startUp(std::make_shared<panel::ScriptedDialogs>());
+    const int p = panel::mainpanel;
     if (!plots) {
-      ui::panel(p).control(MP::PlotLeft).callback = &skipRefresh;
-      ui::panel(p).control(MP::SearchType).callback = &skipRefresh;
+      panel::panel(p).control(MP::PlotLeft).callback = &skipRefresh;
+      panel::panel(p).control(MP::SearchType).callback = &skipRefresh;
     }
-    ui::setInt(p, MP::AutoAnalysis, 0);
-    ui::setInt(p, MP::FilterOrder, order);
-    ui::setDouble(p, MP::FilterFreq, 60);
-    ui::setInt(p, MP::DelayCompensation, 1);
-    ui::setDouble(p, MP::StartTemp, 60);
-    ui::setInt(p, MP::DecimationType, 2); // "Average"
-    ui::setDouble(p, MP::DecimationRes, 10);
-    ui::setInt(p, MP::SubtractNeg, 2); // "Relative"
+    panel::setInt(p, MP::AutoAnalysis, 0);
+    panel::setInt(p, MP::FilterOrder, order);
+    panel::setDouble(p, MP::FilterFreq, 60);
+    panel::setInt(p, MP::DelayCompensation, 1);
+    panel::setDouble(p, MP::StartTemp, 60);
+    panel::setInt(p, MP::DecimationType, 2); // "Average"
+    panel::setDouble(p, MP::DecimationRes, 10);
+    panel::setInt(p, MP::SubtractNeg, 2); // "Relative"
     loadFullRun();
   }
   ~Program() {
@@ -59,9 +59,9 @@ public:
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  static void filter() { pipeline::Filter(0, MP::Filter, ui::Event::Commit, nullptr, 0, 0); }
-  static void crop() { pipeline::Crop(0, MP::Crop, ui::Event::Commit, nullptr, 0, 0); }
-  static void analyze() { pipeline::Analyze(0, MP::Analyze, ui::Event::Commit, nullptr, 0, 0); }
+  static void filter() { pipeline::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
+  static void crop() { pipeline::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
+  static void analyze() { pipeline::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
 
 private:
   // Amplification curves in A and B, drifting negatives, temperatures reaching 60 °C after

@@ -3,10 +3,10 @@
 // decimated run with the cropped run over it, so four layers of eight series are drawn.
 
 #include "data/data_store.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "plot/data_plots.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // Amplification-like curves: a sigmoid in fluorescence, a ramp to a plateau in temperature.
 void fillBlock(data::ChannelBlock& block, int count, double scale) {
@@ -33,8 +33,8 @@ void fillBlock(data::ChannelBlock& block, int count, double scale) {
 
 void prepare(int count, int plotLeft) {
   data::resetDataStore();
-  ui::discardAllPanels();
-  ui::mainpanel = ui::loadPanel(ui::buildMainPanel());
+  panel::discardAllPanels();
+  panel::mainpanel = panel::loadPanel(panel::buildMainPanel());
   data::hasData.fill(1);
   data::intTime = 2.0;
   double scale = 1;
@@ -43,22 +43,22 @@ void prepare(int count, int plotLeft) {
         &data::diffData, &data::normData, &data::compData})
     fillBlock(*b, count, scale *= 0.9);
   for (int row = 1; row <= 4; ++row)
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, 1, row, 10.0 * row);
-  ui::setInt(ui::mainpanel, MP::PlotLeft, plotLeft);
-  ui::setInt(ui::mainpanel, MP::FilterComparison, 1);
-  ui::setInt(ui::mainpanel, MP::PlotRight, 0);
-  ui::setInt(ui::mainpanel, MP::DecimComparison, 1);
+    panel::setCellValue(panel::mainpanel, MP::CroppingTable, 1, row, 10.0 * row);
+  panel::setInt(panel::mainpanel, MP::PlotLeft, plotLeft);
+  panel::setInt(panel::mainpanel, MP::FilterComparison, 1);
+  panel::setInt(panel::mainpanel, MP::PlotRight, 0);
+  panel::setInt(panel::mainpanel, MP::DecimComparison, 1);
 }
 
 void BM_PlotDataRedraw(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   prepare(count, static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    plot::PlotData(0, 0, ui::Event::Commit, nullptr, 0, 0);
+    plot::PlotData(0, 0, panel::Event::Commit, nullptr, 0, 0);
     benchmark::DoNotOptimize(data::decimData.plotHandles);
   }
   state.SetItemsProcessed(state.iterations() * 32 * count); // points drawn
-  ui::discardAllPanels();
+  panel::discardAllPanels();
 }
 
 BENCHMARK(BM_PlotDataRedraw)

@@ -11,11 +11,11 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "files/folder.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/qt/report_writer.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
+#include "report/report_writer.h"
 
 #include "qt_bench_main.h"
 
@@ -30,7 +30,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 std::string runFile(int run) {
@@ -42,12 +42,12 @@ std::string runFile(int run) {
 class AnalysedRun {
 public:
   explicit AnalysedRun(const std::string& file) : file_(file) {
-    auto dialogs = std::make_shared<ui::ScriptedDialogs>();
+    auto dialogs = std::make_shared<panel::ScriptedDialogs>();
     app::startUp(dialogs);
     app::loadSettingsFrom(QUELT_SOURCE_DIR "/examples/settings/calibrated_model.ini");
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
     dialogs->answer(file);
-    loaded_ = ui::dispatchEvent(ui::mainpanel, MP::Load, ui::Event::Commit) == 0;
+    loaded_ = panel::dispatchEvent(panel::mainpanel, MP::Load, panel::Event::Commit) == 0;
   }
   ~AnalysedRun() { app::shutDown(); }
   bool loaded() const { return loaded_; }
@@ -67,7 +67,7 @@ void BM_DrawReport(benchmark::State& state) {
   const app::ReportContent content = run.content();
   std::size_t bytes = 0;
   for (auto _ : state)
-    bytes = static_cast<std::size_t>(gui::reportPdf(content).size());
+    bytes = static_cast<std::size_t>(panel::qt::reportPdf(content).size());
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DrawReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -81,7 +81,7 @@ void BM_WriteReport(benchmark::State& state) {
   fs::create_directories(folder);
   const files::Folder target = files::Folder::open(folder);
   for (auto _ : state) {
-    const files::WriteResult result = gui::writeReport(run.content(), target, "report.pdf");
+    const files::WriteResult result = panel::qt::writeReport(run.content(), target, "report.pdf");
     if (!result.ok()) state.SkipWithError(result.error.c_str());
   }
   fs::remove_all(folder);

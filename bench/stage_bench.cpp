@@ -21,16 +21,16 @@
 #include "data/data_store.h"
 #include "import/column_format.h"
 #include "import/run_loader.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/analyze_stage.h"
 #include "pipeline/crop_stage.h"
 #include "pipeline/filter_stage.h"
 #include "plot/data_plots.h"
 #include "quant/search.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 struct RunFile {
@@ -79,15 +79,15 @@ enum class Redraws { Kept, Skipped };
 class Program {
 public:
   Program(const RunFile& run, Redraws redraws)
-      : dialogs_(std::make_shared<ui::ScriptedDialogs>()), path_(dataFolder() / run.file) {
+      : dialogs_(std::make_shared<panel::ScriptedDialogs>()), path_(dataFolder() / run.file) {
     app::startUp(dialogs_);
-    const int p = ui::mainpanel;
-    ui::setString(p, MP::Columns, run.columnFormat);
-    importing::Init(0, 0, ui::Event::Commit, nullptr, 0, 0);
-    formatAccepted_ = ui::textBgColor(p, MP::Columns) != ui::Color::Red;
+    const int p = panel::mainpanel;
+    panel::setString(p, MP::Columns, run.columnFormat);
+    importing::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
+    formatAccepted_ = panel::textBgColor(p, MP::Columns) != panel::Color::Red;
     if (redraws == Redraws::Skipped) {
-      ui::panel(p).control(MP::PlotLeft).callback = &skipRedraw;
-      ui::panel(p).control(MP::PlotRight).callback = &skipRedraw;
+      panel::panel(p).control(MP::PlotLeft).callback = &skipRedraw;
+      panel::panel(p).control(MP::PlotRight).callback = &skipRedraw;
     }
     std::error_code error;
     fileBytes_ = static_cast<std::int64_t>(fs::file_size(path_, error));
@@ -113,22 +113,22 @@ public:
     return true;
   }
 
-  static void automaticAnalysis(bool on) { ui::setInt(ui::mainpanel, MP::AutoAnalysis, on); }
+  static void automaticAnalysis(bool on) { panel::setInt(panel::mainpanel, MP::AutoAnalysis, on); }
 
   int load() {
     dialogs_->clear();
     dialogs_->answer(path_.string());
-    return importing::Load(0, MP::Load, ui::Event::Commit, nullptr, 0, 0);
+    return importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
   }
-  static void filter() { pipeline::Filter(0, MP::Filter, ui::Event::Commit, nullptr, 0, 0); }
-  static void crop() { pipeline::Crop(0, MP::Crop, ui::Event::Commit, nullptr, 0, 0); }
-  static void analyze() { pipeline::Analyze(0, MP::Analyze, ui::Event::Commit, nullptr, 0, 0); }
-  static void search() { quant::Search(0, MP::Search, ui::Event::Commit, nullptr, 0, 0); }
+  static void filter() { pipeline::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
+  static void crop() { pipeline::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
+  static void analyze() { pipeline::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
+  static void search() { quant::Search(0, MP::Search, panel::Event::Commit, nullptr, 0, 0); }
 
   std::int64_t fileBytes() const { return fileBytes_; }
 
 private:
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+  std::shared_ptr<panel::ScriptedDialogs> dialogs_;
   fs::path path_;
   std::int64_t fileBytes_ = 0;
   bool formatAccepted_ = false;
@@ -143,8 +143,8 @@ std::int64_t blockBytes(const data::ChannelBlock& block) {
 }
 
 bool searchFoundBoth() {
-  return ui::textBgColor(ui::mainpanel, MP::TTPChanA) == ui::Color::Green &&
-         ui::textBgColor(ui::mainpanel, MP::TTPChanB) == ui::Color::Green;
+  return panel::textBgColor(panel::mainpanel, MP::TTPChanA) == panel::Color::Green &&
+         panel::textBgColor(panel::mainpanel, MP::TTPChanB) == panel::Color::Green;
 }
 
 // Minor page faults of the process so far: pages the system handed out on first touch.
@@ -226,11 +226,11 @@ void BM_Search(benchmark::State& state) {
   Program::automaticAnalysis(true);
   program.load();
   Program::automaticAnalysis(false);
-  ui::panel(ui::mainpanel).control(MP::PlotLeft).callback = &skipRedraw;
-  ui::panel(ui::mainpanel).control(MP::PlotRight).callback = &skipRedraw;
+  panel::panel(panel::mainpanel).control(MP::PlotLeft).callback = &skipRedraw;
+  panel::panel(panel::mainpanel).control(MP::PlotRight).callback = &skipRedraw;
   for (auto _ : state) {
     Program::search();
-    benchmark::DoNotOptimize(ui::getDouble(ui::mainpanel, MP::TTPChanA));
+    benchmark::DoNotOptimize(panel::getDouble(panel::mainpanel, MP::TTPChanA));
   }
   if (!searchFoundBoth()) state.SkipWithError("the search did not find both TTPs");
   state.SetBytesProcessed(state.iterations() * blockBytes(data::diffData));
@@ -244,13 +244,13 @@ void BM_Redraw(benchmark::State& state) {
   if (!program.usable(state)) return;
   Program::automaticAnalysis(true);
   program.load();
-  const int p = ui::mainpanel;
-  ui::setInt(p, MP::PlotLeft, 1);
-  ui::setInt(p, MP::FilterComparison, 1);
-  ui::setInt(p, MP::PlotRight, 0);
-  ui::setInt(p, MP::DecimComparison, 1);
+  const int p = panel::mainpanel;
+  panel::setInt(p, MP::PlotLeft, 1);
+  panel::setInt(p, MP::FilterComparison, 1);
+  panel::setInt(p, MP::PlotRight, 0);
+  panel::setInt(p, MP::DecimComparison, 1);
   for (auto _ : state) {
-    plot::PlotData(0, 0, ui::Event::Commit, nullptr, 0, 0);
+    plot::PlotData(0, 0, panel::Event::Commit, nullptr, 0, 0);
     benchmark::DoNotOptimize(data::decimData.plotHandles);
   }
   state.SetBytesProcessed(state.iterations() *
@@ -267,7 +267,7 @@ void BM_WholeAnalysis(benchmark::State& state) {
   const long faultsBefore = pageFaults();
   for (auto _ : state) {
     result = program.load();
-    benchmark::DoNotOptimize(ui::getDouble(ui::mainpanel, MP::TTPratio));
+    benchmark::DoNotOptimize(panel::getDouble(panel::mainpanel, MP::TTPratio));
   }
   state.counters["page_faults"] = benchmark::Counter(
       static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);

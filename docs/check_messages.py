@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the user guide mentions every message the program can show.
 
-The messages are read out of the sources, not listed here: every ui::messagePopup call (its title,
+The messages are read out of the sources, not listed here: every panel::messagePopup call (its title,
 its text and the fixed pieces of its detail line), the titles of the file, folder and prompt
 dialogs with the prompt's text, the questions and status notes, and the reasons the command line
 gives for a usage error. A message built from pieces (a fixed text and a
@@ -277,7 +277,7 @@ def program_texts(sources):
     """(kind, text, where) for every text the program can show; problems for the ones not understood."""
     found, problems = [], []
     for path, code in sources.files.items():
-        if path.startswith("src/ui/dialogs."):
+        if path.startswith("src/panel/dialogs."):
             continue
         for args, line in calls(code, "messagePopup"):
             where = "%s:%d" % (path, line)

@@ -5,10 +5,10 @@
 #include "data/data_store.h"
 #include "fuzz_program.h"
 #include "import/calibration_sequence.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace {
 
 using namespace quelt;
 using fuzz::require;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -77,17 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto sequence = program.write("sequence.cal", std::span(data, size));
   program.dialogs().clear();
   program.dialogs().answer(sequence.string());
-  const int result = ui::dispatchEvent(ui::mainpanel, MP::AutoCal, ui::Event::Commit);
+  const int result = panel::dispatchEvent(panel::mainpanel, MP::AutoCal, panel::Event::Commit);
   require(result == 0, "a readable sequence file did not run");
-  require(ui::getInt(ui::mainpanel, MP::AutoAnalysis) == 1, "AutoAnalysis not left on");
-  require(ui::getString(ui::mainpanel, MP::CalFilename) == "sequence.cal", "CalFilename not shown");
-  require(!ui::panel(ui::waitpanel).visible(), "the wait panel stayed up");
+  require(panel::getInt(panel::mainpanel, MP::AutoAnalysis) == 1, "AutoAnalysis not left on");
+  require(panel::getString(panel::mainpanel, MP::CalFilename) == "sequence.cal",
+          "CalFilename not shown");
+  require(!panel::panel(panel::waitpanel).visible(), "the wait panel stayed up");
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      require(std::isfinite(ui::cellValue(ui::mainpanel, MP::CalibrationTable, column, row)),
+      require(std::isfinite(panel::cellValue(panel::mainpanel, MP::CalibrationTable, column, row)),
               "a non-finite calibration cell");
-  require(std::isfinite(ui::getDouble(ui::mainpanel, MP::ModelGain)) &&
-              std::isfinite(ui::getDouble(ui::mainpanel, MP::ModelOffset)),
+  require(std::isfinite(panel::getDouble(panel::mainpanel, MP::ModelGain)) &&
+              std::isfinite(panel::getDouble(panel::mainpanel, MP::ModelOffset)),
           "a non-finite model");
   return 0;
 }

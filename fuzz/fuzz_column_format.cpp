@@ -6,10 +6,10 @@
 #include "data/data_store.h"
 #include "fuzz_program.h"
 #include "import/column_format_text.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ namespace {
 
 using namespace quelt;
 using fuzz::require;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr std::array<std::string_view, 7> kCheckFailures{
     "Invalid time scale (must be greater than 0)",
@@ -48,7 +48,8 @@ void checkText(std::string_view text) {
 // The map a passed check leaves is safe to index the raw column array with.
 void checkAccepted() {
   using data::cols, data::negCols, data::dataLoc, data::hasData;
-  require(ui::textBgColor(ui::mainpanel, MP::Columns) == ui::Color::Green, "passed but not green");
+  require(panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Green,
+          "passed but not green");
   require(cols >= 1 && negCols >= 0 && cols + negCols <= 12, "passed with bad column counts");
   require(std::isfinite(data::timeBase) && data::timeBase > 0, "passed with a bad time base");
   require(std::isfinite(data::intTime) && data::intTime > 0, "passed with a bad integration time");
@@ -65,12 +66,14 @@ void checkAccepted() {
     require(hasData[value] == hasData[time], "a channel enabled without its value or time");
     if (hasData[value]) require(dataLoc[value] != dataLoc[time], "value and time share a column");
   }
-  const int expected = negCols != 0 ? ui::Color::Yellow : ui::Color::Red;
-  require(ui::buttonColor(ui::mainpanel, MP::LoadNeg) == expected, "LoadNeg in the wrong colour");
+  const int expected = negCols != 0 ? panel::Color::Yellow : panel::Color::Red;
+  require(panel::buttonColor(panel::mainpanel, MP::LoadNeg) == expected,
+          "LoadNeg in the wrong colour");
 }
 
-void checkRefused(const std::vector<ui::ScriptedDialogs::Message>& messages) {
-  require(ui::textBgColor(ui::mainpanel, MP::Columns) == ui::Color::Red, "failed but not red");
+void checkRefused(const std::vector<panel::ScriptedDialogs::Message>& messages) {
+  require(panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Red,
+          "failed but not red");
   require(messages.size() == 1 && messages[0].title == "Error" &&
               std::find(kCheckFailures.begin(), kCheckFailures.end(), messages[0].text) !=
                   kCheckFailures.end(),
@@ -85,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
   checkText(text);
 
-  ui::setInt(ui::mainpanel, MP::TimeData, data[0] & 1);
-  ui::setInt(ui::mainpanel, MP::IntTime, data[1] | (data[2] << 8));
-  ui::setString(ui::mainpanel, MP::Columns, text);
+  panel::setInt(panel::mainpanel, MP::TimeData, data[0] & 1);
+  panel::setInt(panel::mainpanel, MP::IntTime, data[1] | (data[2] << 8));
+  panel::setString(panel::mainpanel, MP::Columns, text);
   program.dialogs().clear();
-  const int result = ui::dispatchEvent(ui::mainpanel, MP::Columns, ui::Event::Commit);
+  const int result = panel::dispatchEvent(panel::mainpanel, MP::Columns, panel::Event::Commit);
   require(result == 0 || result == -1, "Init returned neither 0 nor -1");
   if (result == 0)
     checkAccepted();

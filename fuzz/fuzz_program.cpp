@@ -62,7 +62,7 @@ FuzzProgram& FuzzProgram::get() {
 }
 
 FuzzProgram::FuzzProgram()
-    : dialogs_(std::make_shared<ui::ScriptedDialogs>()), folder_(makeTemporaryFolder()) {
+    : dialogs_(std::make_shared<panel::ScriptedDialogs>()), folder_(makeTemporaryFolder()) {
   folderToRemove() = folder_;
   std::atexit(removeTemporaryFolder);
   // Start-up reads "default.ini" from the working directory: start in the empty folder, so that

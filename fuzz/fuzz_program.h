@@ -4,7 +4,7 @@
 // that no input pays for the start-up (and its reset of the whole data store), and with a
 // temporary folder of its own for the files an input becomes, removed when the process ends.
 
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
   // Starts the program on the first call.
   static FuzzProgram& get();
 
-  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
+  panel::ScriptedDialogs& dialogs() { return *dialogs_; }
   const std::filesystem::path& folder() const { return folder_; }
 
   // Writes the bytes to a file of that name in the temporary folder, replacing it.
@@ -31,7 +31,7 @@ public:
 private:
   FuzzProgram();
 
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+  std::shared_ptr<panel::ScriptedDialogs> dialogs_;
   std::filesystem::path folder_;
 };
 

@@ -12,8 +12,8 @@
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
 #include "import/rdml_writer.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <array>
 #include <cmath>
@@ -28,7 +28,7 @@ namespace {
 
 using namespace quelt;
 using fuzz::require;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace rdml = importing::rdml;
 
 constexpr std::array<const char*, 3> kFormats{
@@ -46,11 +46,13 @@ int configuration = -1;
 void configure(int wanted) {
   if (wanted == configuration) return;
   configuration = wanted;
-  ui::setInt(ui::mainpanel, MP::TimeData, 1);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, (wanted >> 2) & 1);
-  ui::setInt(ui::mainpanel, MP::IntTime, kIntegrationTimes[static_cast<std::size_t>(wanted >> 3)]);
-  ui::setString(ui::mainpanel, MP::Columns, kFormats[static_cast<std::size_t>(wanted & 3) % 3]);
-  require(ui::dispatchEvent(ui::mainpanel, MP::Columns, ui::Event::Commit) == 0,
+  panel::setInt(panel::mainpanel, MP::TimeData, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, (wanted >> 2) & 1);
+  panel::setInt(panel::mainpanel, MP::IntTime,
+                kIntegrationTimes[static_cast<std::size_t>(wanted >> 3)]);
+  panel::setString(panel::mainpanel, MP::Columns,
+                   kFormats[static_cast<std::size_t>(wanted & 3) % 3]);
+  require(panel::dispatchEvent(panel::mainpanel, MP::Columns, panel::Event::Commit) == 0,
           "a shipped column format failed its check");
 }
 

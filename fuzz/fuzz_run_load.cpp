@@ -5,10 +5,10 @@
 
 #include "data/data_store.h"
 #include "fuzz_program.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ namespace {
 
 using namespace quelt;
 using fuzz::require;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr std::array<const char*, 4> kFormats{
     "950,4|0:1,2,4,1,3,4",             // time, A, B, temperature
@@ -45,11 +45,12 @@ int configuration = -1;
 void configure(int wanted) {
   if (wanted == configuration) return;
   configuration = wanted;
-  ui::setInt(ui::mainpanel, MP::TimeData, (wanted >> 2) & 1);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, (wanted >> 3) & 1);
-  ui::setInt(ui::mainpanel, MP::IntTime, kIntegrationTimes[static_cast<std::size_t>(wanted >> 4)]);
-  ui::setString(ui::mainpanel, MP::Columns, kFormats[static_cast<std::size_t>(wanted & 3)]);
-  require(ui::dispatchEvent(ui::mainpanel, MP::Columns, ui::Event::Commit) == 0,
+  panel::setInt(panel::mainpanel, MP::TimeData, (wanted >> 2) & 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, (wanted >> 3) & 1);
+  panel::setInt(panel::mainpanel, MP::IntTime,
+                kIntegrationTimes[static_cast<std::size_t>(wanted >> 4)]);
+  panel::setString(panel::mainpanel, MP::Columns, kFormats[static_cast<std::size_t>(wanted & 3)]);
+  require(panel::dispatchEvent(panel::mainpanel, MP::Columns, panel::Event::Commit) == 0,
           "a shipped column format failed its check");
 }
 
@@ -83,7 +84,7 @@ void checkLoaded() {
   }
 }
 
-void checkFailed(const std::vector<ui::ScriptedDialogs::Message>& messages) {
+void checkFailed(const std::vector<panel::ScriptedDialogs::Message>& messages) {
   for (const data::ChannelBlock* block :
        {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
         &data::diffData, &data::normData, &data::compData})
@@ -105,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   program.dialogs().clear();
   if ((configuration & 3) == 3) {
     program.dialogs().answer(program.write("negative.csv", bytes).string());
-    require(ui::dispatchEvent(ui::mainpanel, MP::LoadNeg, ui::Event::Commit) == 0,
+    require(panel::dispatchEvent(panel::mainpanel, MP::LoadNeg, panel::Event::Commit) == 0,
             "choosing the negative file failed");
   }
   program.dialogs().answer(run.string());
-  const int result = ui::dispatchEvent(ui::mainpanel, MP::Load, ui::Event::Commit);
+  const int result = panel::dispatchEvent(panel::mainpanel, MP::Load, panel::Event::Commit);
   require(result == 0 || result == -1, "Load returned neither 0 nor -1");
   require(program.dialogs().pendingAnswers() == 0, "Load did not ask for the run file");
-  require(!ui::panel(ui::waitpanel).visible(), "the wait panel stayed up");
+  require(!panel::panel(panel::waitpanel).visible(), "the wait panel stayed up");
   if (result == 0)
     checkLoaded();
   else

@@ -6,10 +6,10 @@
 #include "app/settings_document.h"
 #include "app/settings_file.h"
 #include "fuzz_program.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,7 +24,7 @@ namespace {
 using namespace quelt;
 using app::SettingsDocument;
 using fuzz::require;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The items the program reads, and a few that hand-edited files may hold.
 constexpr std::pair<const char*, const char*> kItems[] = {
@@ -118,14 +118,14 @@ struct PanelState {
 PanelState panelState() {
   PanelState state;
   for (const int control : kControls)
-    state.values.push_back(ui::getDouble(ui::mainpanel, control));
+    state.values.push_back(panel::getDouble(panel::mainpanel, control));
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      state.values.push_back(ui::cellValue(ui::mainpanel, MP::CalibrationTable, column, row));
-  state.columns = ui::getString(ui::mainpanel, MP::Columns);
-  state.ringItems = ui::ringItemCount(ui::mainpanel, MP::ParserDefaults);
+      state.values.push_back(panel::cellValue(panel::mainpanel, MP::CalibrationTable, column, row));
+  state.columns = panel::getString(panel::mainpanel, MP::Columns);
+  state.ringItems = panel::ringItemCount(panel::mainpanel, MP::ParserDefaults);
   state.viewMode = app::viewMode;
-  state.columnsColour = ui::textBgColor(ui::mainpanel, MP::Columns);
+  state.columnsColour = panel::textBgColor(panel::mainpanel, MP::Columns);
   return state;
 }
 
@@ -134,7 +134,7 @@ const std::filesystem::path& freshStartSettings() {
     fuzz::FuzzProgram& program = fuzz::FuzzProgram::get();
     const std::filesystem::path fresh = program.folder() / "fresh.ini";
     program.dialogs().answer(fresh.string());
-    ui::dispatchMenu(ui::mainpanel, ui::SettingsMenu::Save);
+    panel::dispatchMenu(panel::mainpanel, panel::SettingsMenu::Save);
     require(std::filesystem::exists(fresh), "the fresh start's settings were not saved");
     return fresh;
   }();
@@ -156,11 +156,11 @@ void checkProgramLoad(std::span<const std::uint8_t> bytes) {
     require(program.dialogs().messages().size() == 1, "incompatible without one message");
     break;
   case app::SettingsLoad::Loaded: {
-    const int colour = ui::textBgColor(ui::mainpanel, MP::Columns);
-    require(colour == ui::Color::Green || colour == ui::Color::Red,
+    const int colour = panel::textBgColor(panel::mainpanel, MP::Columns);
+    require(colour == panel::Color::Green || colour == panel::Color::Red,
             "Columns neither green nor red");
     for (const int control : kControls)
-      require(!std::isnan(ui::getDouble(ui::mainpanel, control)), "a control holds NaN");
+      require(!std::isnan(panel::getDouble(panel::mainpanel, control)), "a control holds NaN");
     require(app::loadSettingsFrom(fresh) == app::SettingsLoad::Loaded,
             "the fresh start's settings did not load");
     break;

@@ -13,14 +13,14 @@
 
 #include "app/startup.h"
 #include "files/atomic_file.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/report_actions.h"
-#include "ui/qt/window_memory.h"
-#include "ui/qt/window_session.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/qt/main_window.h"
+#include "panel/qt/window_memory.h"
+#include "panel/qt/window_session.h"
+#include "panel/toolkit.h"
+#include "report/report_actions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +38,7 @@
 namespace {
 
 using namespace quelt;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 struct Options {
   std::string output;
@@ -94,7 +94,7 @@ std::optional<Options> parse(int argc, char** argv) {
   return options;
 }
 
-void reportMessages(const ui::ScriptedDialogs& dialogs) {
+void reportMessages(const panel::ScriptedDialogs& dialogs) {
   for (const auto& message : dialogs.messages())
     std::cerr << message.title << ": " << message.text << '\n';
 }
@@ -126,38 +126,38 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The window's memory stays the user's own: this tool keeps its own, empty, memory.
   QStandardPaths::setTestModeEnabled(true);
-  gui::WindowMemory::forgetAll();
+  panel::qt::WindowMemory::forgetAll();
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(fusion);
 
-  auto dialogs = std::make_shared<ui::ScriptedDialogs>();
+  auto dialogs = std::make_shared<panel::ScriptedDialogs>();
   int status = 0;
   {
-    gui::WindowSession session(&gui::extendWindow);
+    panel::qt::WindowSession session(&report::extendWindow);
     if (session.start(&app::startUp, dialogs) != 0) {
       std::cerr << "quelt_screenshot: the program did not start\n";
       return 1;
     }
-    gui::MainWindow& window = session.open();
+    panel::qt::MainWindow& window = session.open();
     if (options->screen)
       window.placeOnScreen(QRect(0, 0, options->screen->width(),
                                  options->screen->height() - kDesktopPanel - kTitleBar));
     if (options->settings) {
       dialogs->answer(*options->settings);
-      window.userMenu(ui::SettingsMenu::Load);
+      window.userMenu(panel::SettingsMenu::Load);
     }
     if (options->negative) {
       dialogs->answer(*options->negative);
-      window.userEvent(MP::LoadNeg, ui::Event::Commit);
+      window.userEvent(MP::LoadNeg, panel::Event::Commit);
     }
     if (options->run) {
-      ui::setInt(ui::mainpanel, MP::AutoAnalysis, options->automatic ? 1 : 0);
+      panel::setInt(panel::mainpanel, MP::AutoAnalysis, options->automatic ? 1 : 0);
       window.valueEdited(MP::AutoAnalysis);
       dialogs->answer(*options->run);
-      window.userEvent(MP::Load, ui::Event::Commit);
+      window.userEvent(MP::Load, panel::Event::Commit);
     }
     if (options->calibration) {
-      window.userEvent(MP::Estimate, ui::Event::Commit);
+      window.userEvent(MP::Estimate, panel::Event::Commit);
       window.showCalibrationAction().setChecked(true);
     }
     reportMessages(*dialogs);

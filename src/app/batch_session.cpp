@@ -10,11 +10,11 @@
 #include "app/view_mode.h"
 #include "data/data_store.h"
 #include "import/column_format.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_model.h"
 #include "quant/current_calibration.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <cmath>
 #include <iostream>
@@ -24,7 +24,7 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 } // namespace
 
@@ -54,14 +54,14 @@ std::optional<int> BatchSession::start() {
       if (auto reason = assignControl(name, value)) return usage("--set: " + *reason);
     // As after a settings load.
     ApplyViewMode();
-    importing::Init(0, 0, ui::Event::Commit, nullptr, 0, 0);
-    quant::CalibrationTable(0, 0, ui::Event::Commit, nullptr, 0, 0);
+    importing::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
+    quant::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
   }
   flushMessagesToStderr();
   return std::nullopt;
 }
 
-std::vector<ui::ScriptedDialogs::Message> BatchSession::takeMessages() {
+std::vector<panel::ScriptedDialogs::Message> BatchSession::takeMessages() {
   auto messages = dialogs_->messages();
   dialogs_->clear();
   return messages;
@@ -86,7 +86,7 @@ std::optional<int> BatchSession::loadSettings(const std::string& path) {
 
 void recordRun(RunResult& r, const std::string& file, bool loaded) {
   // As the Estimate button would; the record makes the same estimate itself.
-  quant::Estimate(ui::mainpanel, MP::Estimate, ui::Event::Commit, nullptr, 0, 0);
+  quant::Estimate(panel::mainpanel, MP::Estimate, panel::Event::Commit, nullptr, 0, 0);
   r.record = makeResultRecord(file, loaded);
 }
 
@@ -95,8 +95,8 @@ CalibrationResult calibrationOutcome(BatchSession& session, const CommandLineOpt
   CalibrationResult c;
   c.sequence = source;
   for (int row = 1; row <= 6; ++row)
-    c.table.emplace_back(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row),
-                         ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row));
+    c.table.emplace_back(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, row),
+                         panel::cellValue(panel::mainpanel, MP::CalibrationTable, 2, row));
   c.calibration = quant::currentCalibration();
   c.messages = session.takeMessages();
   // A refused fit leaves the model as it was, which is then no fit of the new table.
@@ -141,7 +141,7 @@ void writeRunOutputs(RunResult& r, const OutputPlan& plan, std::size_t index) {
                              : files::WriteResult{plan.reportDir->error()};
     if (!result.ok()) {
       const std::filesystem::path file = plan.reportDir->path() / name;
-      ui::messagePopup("Error", "Could not write the report file " + file.string());
+      panel::messagePopup("Error", "Could not write the report file " + file.string());
       reportWriteFailure(file, result.error);
       r.written = false;
     }

@@ -8,7 +8,7 @@
 #include "app/cli_report.h"
 #include "app/report_content.h"
 #include "files/folder.h"
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -29,11 +29,11 @@ void reportWriteFailure(const std::filesystem::path& file, const std::string& re
 // Runs the program's start-up and applies --settings and --set.
 class BatchSession {
 public:
-  using DialogsFactory = std::function<std::shared_ptr<ui::ScriptedDialogs>()>;
+  using DialogsFactory = std::function<std::shared_ptr<panel::ScriptedDialogs>()>;
   // The dialogs come from makeDialogs when it is given.
   explicit BatchSession(const CommandLineOptions& options, const DialogsFactory& makeDialogs = {})
       : options_(options),
-        dialogs_(makeDialogs ? makeDialogs() : std::make_shared<ui::ScriptedDialogs>()) {}
+        dialogs_(makeDialogs ? makeDialogs() : std::make_shared<panel::ScriptedDialogs>()) {}
   // The process ends after the command: the panels go, the data store goes with the process.
   ~BatchSession();
   BatchSession(const BatchSession&) = delete;
@@ -42,15 +42,15 @@ public:
   // Nothing once started; an exit status when the start-up or an option failed.
   std::optional<int> start();
 
-  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
-  std::vector<ui::ScriptedDialogs::Message> takeMessages();
+  panel::ScriptedDialogs& dialogs() { return *dialogs_; }
+  std::vector<panel::ScriptedDialogs::Message> takeMessages();
   void flushMessagesToStderr();
 
 private:
   std::optional<int> loadSettings(const std::string& path);
 
   const CommandLineOptions& options_;
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+  std::shared_ptr<panel::ScriptedDialogs> dialogs_;
 };
 
 // After a load with automatic analysis: presses Estimate, as the command line always has, and

@@ -18,8 +18,8 @@
 
 namespace quelt::app {
 
-void bindCallbacks(ui::Panel& mainPanel) {
-  static const std::map<std::string, ui::ControlCallback> kByName{
+void bindCallbacks(panel::Panel& mainPanel) {
+  static const std::map<std::string, panel::ControlCallback> kByName{
       {"Init", &importing::Init},
       {"Load", &importing::Load},
       {"AutoCal", &importing::AutoCal},
@@ -42,7 +42,7 @@ void bindCallbacks(ui::Panel& mainPanel) {
     if (it == kByName.end()) throw std::logic_error("no callback named " + control.callbackName);
     control.callback = it->second;
   }
-  if (ui::MenuBarModel* bar = mainPanel.menuBar()) bar->callback = &Menu;
+  if (panel::MenuBarModel* bar = mainPanel.menuBar()) bar->callback = &Menu;
 }
 
 } // namespace quelt::app

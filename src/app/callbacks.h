@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace quelt::app {
 
 // Binds every control of the main panel to the callback its description names, and the menu bar
 // to Menu. Throws std::logic_error for a name no module provides.
-void bindCallbacks(ui::Panel& mainPanel);
+void bindCallbacks(panel::Panel& mainPanel);
 
 } // namespace quelt::app

@@ -1,6 +1,6 @@
 #include "app/cli_export.h"
 
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <filesystem>
 #include <set>
@@ -40,7 +40,7 @@ std::vector<ExportFailure> exportRun(const files::Folder& exportDir, const std::
                                      const ResultRecord& record) {
   const files::Folder folder = exportDir.inner(name);
   if (!folder.ok()) {
-    ui::messagePopup("Error", "Could not create the export folder " + folder.path().string());
+    panel::messagePopup("Error", "Could not create the export folder " + folder.path().string());
     return {{folder.path(), folder.error()}};
   }
   return exportInto(folder, &record);

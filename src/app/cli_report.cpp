@@ -15,7 +15,7 @@ namespace quelt::app {
 
 namespace {
 
-std::string messagesJson(const std::vector<ui::ScriptedDialogs::Message>& messages) {
+std::string messagesJson(const std::vector<panel::ScriptedDialogs::Message>& messages) {
   std::string out = "[";
   for (std::size_t i = 0; i < messages.size(); ++i) {
     if (i) out += ", ";
@@ -69,7 +69,7 @@ std::string flagsColumn(const ResultRecord& record) {
   return out.empty() ? "-" : out;
 }
 
-std::string messageLine(const ui::ScriptedDialogs::Message& m) {
+std::string messageLine(const panel::ScriptedDialogs::Message& m) {
   std::string line = m.title + ": " + m.text;
   if (!m.detail.empty()) line += " \xE2\x80\x94 " + m.detail;
   return line;

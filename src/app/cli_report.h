@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/result_record.h"
+#include "panel/dialogs.h"
 #include "quant/current_calibration.h"
-#include "ui/dialogs.h"
 
 #include <array>
 #include <optional>
@@ -18,7 +18,7 @@ namespace quelt::app {
 struct RunResult {
   ResultRecord record;
   bool written = true; // every file the run's export (and report) wrote is whole on disk
-  std::vector<ui::ScriptedDialogs::Message> messages;
+  std::vector<panel::ScriptedDialogs::Message> messages;
   bool ok() const { return record.loaded; }
 };
 
@@ -27,11 +27,11 @@ struct CalibrationResult {
   std::vector<std::pair<double, double>> table; // (concentration, ratio) of the six rows
   quant::CurrentCalibration calibration;        // the model after the fit, and its statistics
   bool ok = false;                              // a model was fitted
-  std::vector<ui::ScriptedDialogs::Message> messages;
+  std::vector<panel::ScriptedDialogs::Message> messages;
 };
 
 // "Title: text", and " — detail" when the message has one.
-std::string messageLine(const ui::ScriptedDialogs::Message& m);
+std::string messageLine(const panel::ScriptedDialogs::Message& m);
 
 std::string runJson(const RunResult& r);
 // The flags of both channels for a table: "A: weak-rise  B: rise-unfinished, saturated", or "-".

@@ -11,10 +11,10 @@
 #include "app/version.h"
 #include "import/calibration_sequence.h"
 #include "import/run_loader.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <filesystem>
 #include <iostream>
@@ -24,12 +24,12 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 void chooseNegative(BatchSession& session, const std::string& path) {
   session.dialogs().answer(path);
-  importing::Load(ui::mainpanel, MP::LoadNeg, ui::Event::Commit, nullptr, 0, 0);
+  importing::Load(panel::mainpanel, MP::LoadNeg, panel::Event::Commit, nullptr, 0, 0);
 }
 
 // Analyses one run, then exports it and draws its report as the plan asks.
@@ -38,7 +38,7 @@ RunResult analyzeOne(BatchSession& session, const std::string& file, const Outpu
   RunResult r;
   session.dialogs().answer(file);
   const bool loaded =
-      importing::Load(ui::mainpanel, MP::Load, ui::Event::Commit, nullptr, 0, 0) == 0;
+      importing::Load(panel::mainpanel, MP::Load, panel::Event::Commit, nullptr, 0, 0) == 0;
   recordRun(r, file, loaded);
   writeRunOutputs(r, plan, index);
   r.messages = session.takeMessages();
@@ -49,7 +49,7 @@ RunResult analyzeOne(BatchSession& session, const std::string& file, const Outpu
 int analyze(const CommandLineOptions& options, const CommandLineServices& services) {
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   if (!options.negativeFile.empty()) {
     chooseNegative(session, options.negativeFile);
     session.flushMessagesToStderr();
@@ -87,7 +87,7 @@ int calibrate(const CommandLineOptions& options, const CommandLineServices& serv
   }
   session.dialogs().answer(options.files.front());
   const int status =
-      importing::AutoCal(ui::mainpanel, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0);
+      importing::AutoCal(panel::mainpanel, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0);
   bool saved = true;
   const CalibrationResult c =
       calibrationOutcome(session, options, options.files.front(), status == 0, saved);

@@ -2,9 +2,9 @@
 
 #include "app/results_export.h"
 #include "data/data_store.h"
-#include "ui/dialogs.h"
-#include "ui/message_detail.h"
-#include "ui/toolkit.h"
+#include "panel/dialogs.h"
+#include "panel/message_detail.h"
+#include "panel/toolkit.h"
 
 #include <charconv>
 #include <functional>
@@ -105,7 +105,7 @@ std::string failureDetail(const std::filesystem::path& folder,
   std::string detail;
   for (const std::string& reason : reasons) {
     if (!detail.empty()) detail += "; ";
-    detail += ui::listOfNames(files[reason]) + " in " + folder.string() + ": " + reason;
+    detail += panel::listOfNames(files[reason]) + " in " + folder.string() + ": " + reason;
   }
   return detail;
 }
@@ -114,9 +114,9 @@ std::string failureDetail(const std::filesystem::path& folder,
 void reportFailures(const std::filesystem::path& folder,
                     const std::vector<ExportFailure>& failures) {
   if (failures.empty()) return;
-  ui::messagePopup("Error",
-                   "Could not write export file to disk. Try running in administrator mode",
-                   failureDetail(folder, failures));
+  panel::messagePopup("Error",
+                      "Could not write export file to disk. Try running in administrator mode",
+                      failureDetail(folder, failures));
 }
 
 // The export files already in the folder, which the export would replace.
@@ -134,20 +134,20 @@ std::vector<std::string> filesInTheWay(const std::filesystem::path& folder,
 bool replaceAgreed(const std::filesystem::path& folder, const std::vector<ExportFile>& files) {
   const std::vector<std::string> present = filesInTheWay(folder, files);
   if (present.empty()) return true;
-  return ui::dialogs().confirm("Warning", "Replace the export files already in this folder?",
-                               ui::listOfNames(present) + " in " + folder.string());
+  return panel::dialogs().confirm("Warning", "Replace the export files already in this folder?",
+                                  panel::listOfNames(present) + " in " + folder.string());
 }
 
 std::vector<ExportFailure> writeExport(const files::Folder& folder,
                                        const std::vector<ExportFile>& files) {
-  ui::displayPanel(ui::waitpanel);
-  ui::processDrawEvents();
+  panel::displayPanel(panel::waitpanel);
+  panel::processDrawEvents();
   std::vector<ExportFailure> failures;
   for (const ExportFile& f : files) {
     files::WriteResult result = f.write(folder);
     if (!result.ok()) failures.push_back({folder.path() / f.name, std::move(result.error)});
   }
-  ui::hidePanel(ui::waitpanel);
+  panel::hidePanel(panel::waitpanel);
   reportFailures(folder.path(), failures);
   return failures;
 }
@@ -172,10 +172,10 @@ std::vector<ExportFailure> exportInto(const files::Folder& folder, const ResultR
 }
 
 void exportCommand() {
-  const auto chosen = ui::dialogs().selectFolder("Select Export Directory");
+  const auto chosen = panel::dialogs().selectFolder("Select Export Directory");
   if (!chosen || chosen->empty()) return;
   if (blocksWithData().empty()) {
-    ui::dialogs().status("Nothing exported: no stage holds data yet");
+    panel::dialogs().status("Nothing exported: no stage holds data yet");
     return;
   }
   // The results of the run loaded from a file; blocks alone (none loaded) have none.
@@ -186,9 +186,9 @@ void exportCommand() {
   if (!replaceAgreed(*chosen, files)) return;
   const std::size_t failed = writeExport(files::Folder::open(*chosen), files).size();
   if (failed < files.size())
-    ui::dialogs().status("Exported " +
-                         ui::counted(static_cast<long long>(files.size() - failed), "file") +
-                         " to " + *chosen);
+    panel::dialogs().status("Exported " +
+                            panel::counted(static_cast<long long>(files.size() - failed), "file") +
+                            " to " + *chosen);
 }
 
 } // namespace quelt::app

@@ -8,11 +8,11 @@
 #include "app/view_mode.h"
 #include "import/calibration_sequence.h"
 #include "import/run_loader.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "plot/graph_cursors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 namespace quelt::app {
 
@@ -30,52 +30,52 @@ void setViewMode(int mode) {
 } // namespace
 
 void Menu(int, int menuItem, void*, int) {
-  namespace MP = ui::MainPanel;
+  namespace MP = panel::MainPanel;
   switch (menuItem) {
-  case ui::FileMenu::Load:
-    importing::Load(0, MP::Load, ui::Event::Commit, nullptr, 0, 0);
+  case panel::FileMenu::Load:
+    importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
     break;
-  case ui::FileMenu::LoadNeg:
-    importing::Load(0, MP::LoadNeg, ui::Event::Commit, nullptr, 0, 0);
+  case panel::FileMenu::LoadNeg:
+    importing::Load(0, MP::LoadNeg, panel::Event::Commit, nullptr, 0, 0);
     break;
-  case ui::FileMenu::LoadAutoCal:
-    importing::AutoCal(0, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0);
+  case panel::FileMenu::LoadAutoCal:
+    importing::AutoCal(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0);
     break;
-  case ui::FileMenu::Export:
+  case panel::FileMenu::Export:
     exportCommand();
     break;
-  case ui::FileMenu::OpenRdml:
+  case panel::FileMenu::OpenRdml:
     openRdmlCommand();
     break;
-  case ui::FileMenu::ExportRdml:
+  case panel::FileMenu::ExportRdml:
     exportRdmlCommand();
     break;
-  case ui::FileMenu::Quit:
-    Quit(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  case panel::FileMenu::Quit:
+    Quit(0, 0, panel::Event::Commit, nullptr, 0, 0);
     break;
-  case ui::EditMenu::UndoCursorMove:
+  case panel::EditMenu::UndoCursorMove:
     plot::RestoreFoundTtp();
     break;
-  case ui::ViewMenu::Beginner:
+  case panel::ViewMenu::Beginner:
     setViewMode(0);
     break;
-  case ui::ViewMenu::Intermediate:
+  case panel::ViewMenu::Intermediate:
     setViewMode(1);
     break;
-  case ui::ViewMenu::Advanced:
+  case panel::ViewMenu::Advanced:
     setViewMode(2);
     break;
-  case ui::SettingsMenu::Load:
+  case panel::SettingsMenu::Load:
     loadSettingsCommand();
     break;
-  case ui::SettingsMenu::Save:
+  case panel::SettingsMenu::Save:
     saveSettingsCommand();
     break;
-  case ui::HelpMenu::Contents:
-    ui::dialogs().showHelp();
+  case panel::HelpMenu::Contents:
+    panel::dialogs().showHelp();
     break;
-  case ui::HelpMenu::About:
-    ui::messagePopup("About", kAboutText);
+  case panel::HelpMenu::About:
+    panel::messagePopup("About", kAboutText);
     break;
   default:
     break;
@@ -83,7 +83,7 @@ void Menu(int, int menuItem, void*, int) {
 }
 
 int Quit(int, int, int event, void*, int, int) {
-  if (event == ui::Event::Commit) ui::quitUserInterface(0);
+  if (event == panel::Event::Commit) panel::quitUserInterface(0);
   return 0;
 }
 

@@ -6,12 +6,12 @@
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
+#include "panel/dialogs.h"
+#include "panel/main_panel.h"
+#include "panel/message_detail.h"
+#include "panel/number_format.h"
+#include "panel/toolkit.h"
 #include "quant/search_inputs.h"
-#include "ui/dialogs.h"
-#include "ui/main_panel.h"
-#include "ui/message_detail.h"
-#include "ui/number_format.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +21,17 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace rdml = importing::rdml;
 
 std::string shown(std::optional<double> value) {
-  return value ? ui::formatNumber(*value, {ui::NumberFormat::Style::Fixed, 2}) : "not found";
+  return value ? panel::formatNumber(*value, {panel::NumberFormat::Style::Fixed, 2}) : "not found";
 }
 
 std::string quantityText(const rdml::Sample* sample, const std::string& target) {
   const auto quantity = sample ? sample->quantityFor(target) : std::nullopt;
   if (!quantity) return "";
-  std::string text = ui::formatNumber(quantity->value, {ui::NumberFormat::Style::Fixed, 6});
+  std::string text = panel::formatNumber(quantity->value, {panel::NumberFormat::Style::Fixed, 6});
   // 10000.000000 reads 10000; 0.125000 reads 0.125.
   text.erase(text.find_last_not_of('0') + 1);
   if (text.back() == '.') text.pop_back();
@@ -98,7 +98,7 @@ void RdmlBrowser::select() {
   results_.assign(selection_->reactions.size(), "");
 }
 
-std::vector<ui::ReactionBrowser::Row> RdmlBrowser::rows() const {
+std::vector<panel::ReactionBrowser::Row> RdmlBrowser::rows() const {
   std::vector<Row> rows;
   if (!selection_) return rows;
   for (std::size_t i = 0; i < selection_->reactions.size(); ++i) {
@@ -114,7 +114,7 @@ std::vector<ui::ReactionBrowser::Row> RdmlBrowser::rows() const {
 // RDML... writes.
 bool RdmlBrowser::load(std::size_t row) {
   const rdml::ChosenReaction& chosen = selection_->reactions[row];
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   analysedRdml().reactionLoaded = path_;
   if (importing::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
     results_[row] = "not loaded";
@@ -126,7 +126,7 @@ bool RdmlBrowser::load(std::size_t row) {
   if (!targetB_.empty()) results_[row] += ", B " + shown(ttpB);
   if (ttpA && ttpB && std::isfinite(*ttpA / *ttpB))
     results_[row] +=
-        ", ratio " + ui::formatNumber(*ttpA / *ttpB, {ui::NumberFormat::Style::Fixed, 3});
+        ", ratio " + panel::formatNumber(*ttpA / *ttpB, {panel::NumberFormat::Style::Fixed, 3});
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
   analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_, ttpA, ttpB);
@@ -136,7 +136,7 @@ bool RdmlBrowser::load(std::size_t row) {
 bool RdmlBrowser::analyse(std::size_t row) {
   if (!selection_ || row >= selection_->reactions.size()) return false;
   if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
-    ui::messagePopup("Error", problem->text);
+    panel::messagePopup("Error", problem->text);
     return false;
   }
   return load(row);
@@ -145,51 +145,52 @@ bool RdmlBrowser::analyse(std::size_t row) {
 void RdmlBrowser::analyseAll() {
   if (!selection_) return;
   if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
-    ui::messagePopup("Error", problem->text);
+    panel::messagePopup("Error", problem->text);
     return;
   }
-  ui::displayPanel(ui::waitpanel);
+  panel::displayPanel(panel::waitpanel);
   for (std::size_t row = 0; row < selection_->reactions.size(); ++row)
     load(row);
-  ui::hidePanel(ui::waitpanel);
+  panel::hidePanel(panel::waitpanel);
 }
 
 bool RdmlBrowser::fillCalibration() {
   if (!selection_) return false;
   if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
-    ui::messagePopup("Error", problem->text);
+    panel::messagePopup("Error", problem->text);
     return false;
   }
   if (targetB_.empty()) {
-    ui::messagePopup("Error", "The calibration is fitted to the TTP ratio: choose a target for B");
+    panel::messagePopup("Error",
+                        "The calibration is fitted to the TTP ratio: choose a target for B");
     return false;
   }
   auto standards = importing::standardsOf(document_, *selection_, targetA_);
   if (auto* problem = std::get_if<rdml::Problem>(&standards)) {
-    ui::messagePopup("Error", problem->text);
+    panel::messagePopup("Error", problem->text);
     return false;
   }
-  ui::displayPanel(ui::waitpanel);
+  panel::displayPanel(panel::waitpanel);
   analysedRdml().reactionLoaded = path_;
   importing::calibrateFromStandards(path_, *selection_, targetA_, targetB_,
                                     std::get<std::vector<importing::StandardResult>>(standards));
-  ui::hidePanel(ui::waitpanel);
+  panel::hidePanel(panel::waitpanel);
   return true;
 }
 
 void openRdmlCommand() {
-  const auto path = ui::dialogs().openFile("Open RDML file", "*.rdml;*.rdm;*.xml");
+  const auto path = panel::dialogs().openFile("Open RDML file", "*.rdml;*.rdm;*.xml");
   if (!path || path->empty()) return;
   auto read = rdml::readFile(*path);
   if (const auto* problem = std::get_if<rdml::Problem>(&read)) {
-    ui::messagePopup("Error", "The RDML file could not be read", problem->text);
+    panel::messagePopup("Error", "The RDML file could not be read", problem->text);
     return;
   }
   // What File > Export RDML... writes starts with this file.
   analysedRdml().path = *path;
   analysedRdml().gathered = importing::RdmlExport();
   RdmlBrowser browser(*path, std::get<rdml::Document>(std::move(read)));
-  ui::dialogs().browseReactions(browser);
+  panel::dialogs().browseReactions(browser);
 }
 
 void exportRdmlCommand() {
@@ -199,10 +200,10 @@ void exportRdmlCommand() {
   const bool run = !reactions && !data::QUELTfilename.empty() && data::QUELTdata.count > 0 &&
                    data::QUELTfilename != analysed.reactionLoaded;
   if (!reactions && !run) {
-    ui::dialogs().status("Nothing exported: no run or reaction has been analysed");
+    panel::dialogs().status("Nothing exported: no run or reaction has been analysed");
     return;
   }
-  const auto chosen = ui::dialogs().saveFile("Export RDML", "*.rdml");
+  const auto chosen = panel::dialogs().saveFile("Export RDML", "*.rdml");
   if (!chosen || chosen->empty()) return;
   importing::RdmlExport current;
   if (run) {
@@ -212,12 +213,13 @@ void exportRdmlCommand() {
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
   const files::WriteResult result = rdml::writeFile(*chosen, written.xml(programProvenance()));
   if (result.ok())
-    ui::dialogs().status(
+    panel::dialogs().status(
         "Exported " +
-        ui::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
+        panel::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
         " to " + *chosen);
   else
-    ui::messagePopup("Error", "The RDML file could not be written", *chosen + ": " + result.error);
+    panel::messagePopup("Error", "The RDML file could not be written",
+                        *chosen + ": " + result.error);
 }
 
 } // namespace quelt::app

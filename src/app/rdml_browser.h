@@ -8,7 +8,7 @@
 #include "import/rdml_document.h"
 #include "import/rdml_export.h"
 #include "import/rdml_selection.h"
-#include "ui/reaction_browser.h"
+#include "panel/reaction_browser.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +25,7 @@ struct AnalysedRdml {
 };
 AnalysedRdml& analysedRdml();
 
-class RdmlBrowser : public ui::ReactionBrowser {
+class RdmlBrowser : public panel::ReactionBrowser {
 public:
   // The document read from path; the first target chosen for A, the second (if any) for B when
   // the column format reads channel B.

@@ -9,8 +9,8 @@
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <filesystem>
 #include <iostream>
@@ -19,7 +19,7 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 namespace rdml = importing::rdml;
 
@@ -93,7 +93,7 @@ int listRdml(const CommandLineOptions& options) {
 int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& services) {
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);
   if (!document) return 1;
   const auto chosen = choose(*document, options);

@@ -4,9 +4,9 @@
 #include "app/settings_file.h"
 #include "data/data_store.h"
 #include "import/run_file_reader.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/search_inputs.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 ChannelRecord channelRecord(const quant::ChannelOutcome& outcome) {
   ChannelRecord c;
@@ -58,9 +58,9 @@ ResultRecord makeResultRecord(const std::string& file, bool loaded) {
   r.settingsDigest = sha256Hex(r.settingsText);
   r.loaded = loaded;
   r.samples = data::QUELTdata.count;
-  r.searchMethod = ui::getInt(ui::mainpanel, MP::SearchType);
-  if (const int item = ui::ringIndex(ui::mainpanel, MP::SearchType); item >= 0)
-    r.searchMethodName = ui::ringLabel(ui::mainpanel, MP::SearchType, item);
+  r.searchMethod = panel::getInt(panel::mainpanel, MP::SearchType);
+  if (const int item = panel::ringIndex(panel::mainpanel, MP::SearchType); item >= 0)
+    r.searchMethodName = panel::ringLabel(panel::mainpanel, MP::SearchType, item);
   if (loaded && data::decimData.valid != 0) {
     const quant::SearchSettings settings = quant::readSearchSettings();
     const quant::RunFacts facts = quant::readRunFacts();

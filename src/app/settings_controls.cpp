@@ -1,6 +1,6 @@
 #include "app/settings_controls.h"
 
-#include "ui/toolkit.h"
+#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <string>
@@ -31,56 +31,57 @@ void writeSingle(int panel, int control, SettingsDocument& document, std::string
                  std::string_view key, SettingType valueType) {
   switch (valueType) {
   case SettingType::Double:
-    document.putDouble(section, key, ui::getDouble(panel, control));
+    document.putDouble(section, key, panel::getDouble(panel, control));
     break;
   case SettingType::Integer:
-    document.putInt(section, key, ui::getInt(panel, control));
+    document.putInt(section, key, panel::getInt(panel, control));
     break;
   case SettingType::Unsigned:
-    document.putUnsigned(section, key,
-                         static_cast<unsigned>(std::clamp(ui::getInt(panel, control), 0, 65535)));
+    document.putUnsigned(
+        section, key, static_cast<unsigned>(std::clamp(panel::getInt(panel, control), 0, 65535)));
     break;
   case SettingType::String:
-    document.putString(section, key, cut(ui::getString(panel, control)));
+    document.putString(section, key, cut(panel::getString(panel, control)));
     break;
   }
 }
 
 void writeRingItems(int panel, int control, SettingsDocument& document, std::string_view section,
                     std::string_view tag) {
-  const int count = ui::ringItemCount(panel, control);
+  const int count = panel::ringItemCount(panel, control);
   for (int i = 0; i < count; ++i) {
-    document.putString(section, ringKey(tag, "Label", i), cut(ui::ringLabel(panel, control, i)));
-    document.putString(section, ringKey(tag, "Value", i), ui::ringText(panel, control, i));
+    document.putString(section, ringKey(tag, "Label", i), cut(panel::ringLabel(panel, control, i)));
+    document.putString(section, ringKey(tag, "Value", i), panel::ringText(panel, control, i));
   }
 }
 
 void writeTableCells(int panel, int control, SettingsDocument& document, std::string_view section,
                      std::string_view tag) {
-  const int rows = ui::tableRows(panel, control);
-  const int columns = ui::tableColumns(panel, control);
+  const int rows = panel::tableRows(panel, control);
+  const int columns = panel::tableColumns(panel, control);
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column)
       document.putDouble(section, cellKey(tag, column, row),
-                         ui::cellValue(panel, control, column, row));
+                         panel::cellValue(panel, control, column, row));
 }
 
 void readSingle(int panel, int control, const SettingsDocument& document, std::string_view section,
                 std::string_view key, SettingType valueType) {
   switch (valueType) {
   case SettingType::Double:
-    if (const auto value = document.getDouble(section, key)) ui::setDouble(panel, control, *value);
+    if (const auto value = document.getDouble(section, key))
+      panel::setDouble(panel, control, *value);
     break;
   case SettingType::Integer:
-    if (const auto value = document.getInt(section, key)) ui::setInt(panel, control, *value);
+    if (const auto value = document.getInt(section, key)) panel::setInt(panel, control, *value);
     break;
   case SettingType::Unsigned:
     if (const auto value = document.getUnsigned(section, key))
-      ui::setDouble(panel, control, static_cast<double>(*value));
+      panel::setDouble(panel, control, static_cast<double>(*value));
     break;
   case SettingType::String:
     if (const auto value = document.getString(section, key))
-      ui::setString(panel, control, cut(*value));
+      panel::setString(panel, control, cut(*value));
     break;
   }
 }
@@ -93,19 +94,19 @@ void readRingItems(int panel, int control, const SettingsDocument& document,
     if (!label) return;
     const auto value = document.getString(section, ringKey(tag, "Value", i));
     if (!value) return;
-    ui::appendRingItem(panel, control, cut(*label), *value);
+    panel::appendRingItem(panel, control, cut(*label), *value);
   }
 }
 
 void readTableCells(int panel, int control, const SettingsDocument& document,
                     std::string_view section, std::string_view tag) {
-  const int rows = ui::tableRows(panel, control);
-  const int columns = ui::tableColumns(panel, control);
+  const int rows = panel::tableRows(panel, control);
+  const int columns = panel::tableColumns(panel, control);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const auto value = document.getDouble(section, cellKey(tag, column, row));
       if (!value) break; // the rest of this row keeps its values
-      ui::setCellValue(panel, control, column, row, *value);
+      panel::setCellValue(panel, control, column, row, *value);
     }
   }
 }

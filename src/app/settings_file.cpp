@@ -6,11 +6,11 @@
 #include "app/settings_storage.h"
 #include "app/view_mode.h"
 #include "import/column_format.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_model.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +20,7 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 using T = SettingType;
 using S = SettingShape;
 
@@ -76,7 +76,7 @@ SettingsDocument currentSettings() {
   document.putString("Setting source", "Product ID", kProductId);
   document.putInt("Interface", "View mode", viewMode);
   for (const SettingRow& row : kContent)
-    writeSetting(ui::mainpanel, row.control, document, row.section, row.key, row.valueType,
+    writeSetting(panel::mainpanel, row.control, document, row.section, row.key, row.valueType,
                  row.shape);
   return document;
 }
@@ -84,16 +84,16 @@ SettingsDocument currentSettings() {
 // Sets the controls without their callbacks, then brings view mode, column format and
 // calibration colours into force as the controls' own commits would.
 void applySettings(const SettingsDocument& document) {
-  ui::clearRing(ui::mainpanel, MP::ParserDefaults);
+  panel::clearRing(panel::mainpanel, MP::ParserDefaults);
   if (const auto mode = document.getInt("Interface", "View mode")) viewMode = *mode;
   // Files saved before the automatic threshold existed search with their typed Value.
-  ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
+  panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
   for (const SettingRow& row : kContent)
-    readSetting(ui::mainpanel, row.control, document, row.section, row.key, row.valueType,
+    readSetting(panel::mainpanel, row.control, document, row.section, row.key, row.valueType,
                 row.shape);
   ApplyViewMode();
-  importing::Init(0, 0, ui::Event::Commit, nullptr, 0, 0);
-  quant::CalibrationTable(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  importing::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
+  quant::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
 }
 
 } // namespace
@@ -113,7 +113,7 @@ SettingsLoad loadSettingsFrom(const std::filesystem::path& path) {
   const SettingsDocument document = SettingsDocument::fromText(*text);
   const auto productId = document.getString("Setting source", "Product ID");
   if (!productId || !equalIgnoringCase(*productId, kProductId)) {
-    ui::messagePopup("Error", "This settings file is not compatible", incompatibleDetail(path));
+    panel::messagePopup("Error", "This settings file is not compatible", incompatibleDetail(path));
     return SettingsLoad::Incompatible;
   }
   applySettings(document);
@@ -123,7 +123,7 @@ SettingsLoad loadSettingsFrom(const std::filesystem::path& path) {
 void loadSettingsCommand() {
   std::filesystem::path path = "default.ini";
   if (loadDefaultSettings == 0) {
-    const auto chosen = ui::dialogs().openFile("Choose file to load", "*.ini");
+    const auto chosen = panel::dialogs().openFile("Choose file to load", "*.ini");
     if (!chosen) return;
     path = *chosen;
   } else {
@@ -139,15 +139,16 @@ std::string currentSettingsText() {
 files::WriteResult saveSettingsTo(const std::filesystem::path& path) {
   files::WriteResult result = writeSettingsText(path, currentSettingsText());
   if (result.ok())
-    ui::messagePopup("Success", "Your settings file has been saved");
+    panel::messagePopup("Success", "Your settings file has been saved");
   else
-    ui::messagePopup("Error", "Could not write settings to disk. Try running in administrator mode",
-                     path.string() + ": " + result.error);
+    panel::messagePopup("Error",
+                        "Could not write settings to disk. Try running in administrator mode",
+                        path.string() + ": " + result.error);
   return result;
 }
 
 void saveSettingsCommand() {
-  const auto chosen = ui::dialogs().saveFile("Choose file to save to", "*.ini");
+  const auto chosen = panel::dialogs().saveFile("Choose file to save to", "*.ini");
   if (!chosen) return;
   saveSettingsTo(*chosen);
 }

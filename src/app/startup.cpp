@@ -7,10 +7,10 @@
 #include "app/view_mode.h"
 #include "data/data_store.h"
 #include "import/column_format.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_model.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <exception>
 
@@ -18,43 +18,43 @@ namespace quelt::app {
 
 void resetProgramState() {
   data::resetDataStore();
-  ui::discardAllPanels();
+  panel::discardAllPanels();
   viewMode = 0;
   loadDefaultSettings = 0;
   freshStartSettings.clear();
 }
 
-int startUp(std::shared_ptr<ui::Dialogs> dialogs) {
+int startUp(std::shared_ptr<panel::Dialogs> dialogs) {
   // Every start begins from program start; in a fresh process that writes nothing (the data
   // store's pages are handed out anew, not cleared).
   resetProgramState();
-  ui::setDialogs(std::move(dialogs));
+  panel::setDialogs(std::move(dialogs));
   try {
-    auto main = ui::buildMainPanel();
+    auto main = panel::buildMainPanel();
     bindCallbacks(*main);
-    ui::mainpanel = ui::loadPanel(std::move(main));
-    ui::waitpanel = ui::loadPanel(ui::buildWaitPanel());
+    panel::mainpanel = panel::loadPanel(std::move(main));
+    panel::waitpanel = panel::loadPanel(panel::buildWaitPanel());
   } catch (const std::exception&) {
-    ui::discardAllPanels();
+    panel::discardAllPanels();
     return -1;
   }
-  ui::displayPanel(ui::mainpanel);
-  ui::displayPanel(ui::waitpanel);
+  panel::displayPanel(panel::mainpanel);
+  panel::displayPanel(panel::waitpanel);
   ApplyViewMode();
-  importing::Init(0, ui::MainPanel::ParserDefaults, ui::Event::Commit, nullptr, 0, 0);
-  quant::CalibrationTable(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  importing::Init(0, panel::MainPanel::ParserDefaults, panel::Event::Commit, nullptr, 0, 0);
+  quant::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
   freshStartSettings = currentSettingsText();
   loadDefaultSettings = 1;
-  Menu(0, ui::SettingsMenu::Load, nullptr, 0);
-  ui::hidePanel(ui::waitpanel);
+  Menu(0, panel::SettingsMenu::Load, nullptr, 0);
+  panel::hidePanel(panel::waitpanel);
   return 0;
 }
 
 void shutDown() {
-  if (ui::panelExists(ui::waitpanel)) ui::discardPanel(ui::waitpanel);
-  if (ui::panelExists(ui::mainpanel)) ui::discardPanel(ui::mainpanel);
-  ui::waitpanel = 0;
-  ui::mainpanel = 0;
+  if (panel::panelExists(panel::waitpanel)) panel::discardPanel(panel::waitpanel);
+  if (panel::panelExists(panel::mainpanel)) panel::discardPanel(panel::mainpanel);
+  panel::waitpanel = 0;
+  panel::mainpanel = 0;
 }
 
 } // namespace quelt::app

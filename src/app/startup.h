@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ namespace quelt::app {
 // panel over it, applies the view mode, the column format of the selected profile, the
 // calibration colours and "default.ini", then hides the wait panel. The window and the batch
 // command line run the very same steps. Returns 0, or -1 when a panel cannot be created.
-int startUp(std::shared_ptr<ui::Dialogs> dialogs);
+int startUp(std::shared_ptr<panel::Dialogs> dialogs);
 
 // Discards the wait panel, then the main panel.
 void shutDown();

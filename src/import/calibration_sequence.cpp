@@ -3,12 +3,12 @@
 #include "data/data_store.h"
 #include "files/reading.h"
 #include "import/run_loader.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/message_detail.h"
+#include "panel/toolkit.h"
 #include "quant/search_inputs.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/message_detail.h"
-#include "ui/toolkit.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,7 +23,7 @@ namespace quelt::importing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -71,10 +71,10 @@ void runSequence(std::istream& in, const fs::path& folder) {
     if (!entry) continue;
     data::QUELTfilename = runPath(folder, entry->runName);
     // With AutoAnalysis on the load returns only after the search has run.
-    if (Load(0, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0) != 0) break;
+    if (Load(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0) != 0) break;
     ++runs;
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, runs, entry->concentration);
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, runs, searchedRatio());
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, runs, entry->concentration);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, runs, searchedRatio());
   }
 }
 
@@ -83,7 +83,7 @@ void runSequence(std::istream& in, const fs::path& folder) {
 void clearCalibrationTable() {
   for (int row = 1; row <= kCalibrationRows; ++row)
     for (int column = 1; column <= 2; ++column)
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, 0.0);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, column, row, 0.0);
 }
 
 double searchedRatio() {
@@ -119,8 +119,8 @@ std::optional<SequenceEntry> parseSequenceLine(std::string_view line) {
 }
 
 int AutoCal(int, int, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
-  const auto chosen = ui::dialogs().openFile("Load calibration sequence", "*.cal");
+  if (event != panel::Event::Commit) return 0;
+  const auto chosen = panel::dialogs().openFile("Load calibration sequence", "*.cal");
   if (!chosen) return 0;
 
   const fs::path sequence = absoluteOrAsGiven(*chosen);
@@ -132,21 +132,22 @@ int AutoCal(int, int, int event, void*, int, int) {
   if (fs::is_regular_file(sequence, error))
     text = files::readWholeFile(sequence, kMaxSequenceFileBytes);
   if (!text) {
-    ui::messagePopup("Error", "File error", ui::unreadableFile(*chosen, kMaxSequenceFileBytes));
+    panel::messagePopup("Error", "File error",
+                        panel::unreadableFile(*chosen, kMaxSequenceFileBytes));
     return -1;
   }
   std::istringstream in(std::move(*text));
 
-  ui::displayPanel(ui::waitpanel);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
-  ui::setString(ui::mainpanel, MP::CalFilename, sequence.filename().string());
+  panel::displayPanel(panel::waitpanel);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+  panel::setString(panel::mainpanel, MP::CalFilename, sequence.filename().string());
   clearCalibrationTable();
 
   runSequence(in, sequence.parent_path());
 
-  ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
-  ui::callControlCallback(MP::Model, MP::Model, ui::Event::Commit);
-  ui::hidePanel(ui::waitpanel);
+  panel::callControlCallback(MP::CalibrationTable, 0, panel::Event::Commit);
+  panel::callControlCallback(MP::Model, MP::Model, panel::Event::Commit);
+  panel::hidePanel(panel::waitpanel);
   return 0;
 }
 

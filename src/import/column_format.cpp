@@ -2,13 +2,13 @@
 
 #include "data/data_store.h"
 #include "import/column_format_text.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/message_detail.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/message_detail.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +22,8 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace ui = quelt::ui;
-namespace MP = quelt::ui::MainPanel;
+namespace panel = quelt::panel;
+namespace MP = quelt::panel::MainPanel;
 
 constexpr int kCustomItem = 0;
 constexpr int kAddToListItem = 1;
@@ -52,30 +52,30 @@ std::int32_t& location(int entry) {
 }
 
 void selectProfileMatching(const std::string& format) {
-  const int index = ui::ringIndexOfValue(ui::mainpanel, MP::ParserDefaults, format);
-  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, index >= 0 ? index : kCustomItem);
+  const int index = panel::ringIndexOfValue(panel::mainpanel, MP::ParserDefaults, format);
+  panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, index >= 0 ? index : kCustomItem);
 }
 
 // Adds the text in Columns to the ring under a description the user gives. Cancelling the prompt
 // adds nothing and puts the ring back on the item that matches Columns.
 void addToTemporaryList() {
-  const std::string format = ui::getString(ui::mainpanel, MP::Columns);
-  std::optional<std::string> description = ui::dialogs().prompt(
+  const std::string format = panel::getString(panel::mainpanel, MP::Columns);
+  std::optional<std::string> description = panel::dialogs().prompt(
       "Prompt", "Enter a short description for this column format:", kDescriptionLength);
   if (!description) {
     selectProfileMatching(format);
     return;
   }
   if (description->size() > kDescriptionLength) description->resize(kDescriptionLength);
-  ui::appendRingItem(ui::mainpanel, MP::ParserDefaults, *description, format);
-  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults,
-                   ui::ringItemCount(ui::mainpanel, MP::ParserDefaults) - 1);
+  panel::appendRingItem(panel::mainpanel, MP::ParserDefaults, *description, format);
+  panel::setRingIndex(panel::mainpanel, MP::ParserDefaults,
+                      panel::ringItemCount(panel::mainpanel, MP::ParserDefaults) - 1);
 }
 
 void readIntegrationTime() {
-  intTime = ui::getDouble(ui::mainpanel, MP::IntTime) / 1000.0;
-  ui::setMinimum(ui::mainpanel, MP::FilterFreq, 2.0 * intTime + 1.0);
-  ui::setMinimum(ui::mainpanel, MP::DecimationRes, intTime);
+  intTime = panel::getDouble(panel::mainpanel, MP::IntTime) / 1000.0;
+  panel::setMinimum(panel::mainpanel, MP::FilterFreq, 2.0 * intTime + 1.0);
+  panel::setMinimum(panel::mainpanel, MP::DecimationRes, intTime);
 }
 
 // What the text gives goes into the globals; what it does not reach keeps its value, apart from
@@ -111,10 +111,10 @@ bool inNegativeFile(int entry) {
 }
 
 Check checkTimeScale() {
-  const bool realTime = ui::getInt(ui::mainpanel, MP::TimeData) == 1;
+  const bool realTime = panel::getInt(panel::mainpanel, MP::TimeData) == 1;
   if (realTime && !(std::isfinite(timeBase) && timeBase > 0))
     return Failure{"Invalid time scale (must be greater than 0)",
-                   "the time scale reads " + ui::shortNumber(timeBase * 1000.0)};
+                   "the time scale reads " + panel::shortNumber(timeBase * 1000.0)};
   return std::nullopt;
 }
 
@@ -216,16 +216,21 @@ Check checkColumnMap() {
 void dimDisabledChannelRows() {
   for (int c = 0; c < kChannels; ++c) {
     const bool dimmed = flag(valueEntry(c)) == 0;
-    ui::setCellRangeDimmed(ui::mainpanel, MP::CroppingTable, ui::CellRange::row(c + 1, 2), dimmed);
-    ui::setCellRangeDimmed(ui::mainpanel, MP::NormTable, ui::CellRange::row(2 * c + 1, 2), dimmed);
-    ui::setCellRangeDimmed(ui::mainpanel, MP::NormTable, ui::CellRange::row(2 * c + 2, 2), dimmed);
-    ui::setCellRangeDimmed(ui::mainpanel, MP::SubNegTable, ui::CellRange::row(c + 1, 2), dimmed);
+    panel::setCellRangeDimmed(panel::mainpanel, MP::CroppingTable, panel::CellRange::row(c + 1, 2),
+                              dimmed);
+    panel::setCellRangeDimmed(panel::mainpanel, MP::NormTable, panel::CellRange::row(2 * c + 1, 2),
+                              dimmed);
+    panel::setCellRangeDimmed(panel::mainpanel, MP::NormTable, panel::CellRange::row(2 * c + 2, 2),
+                              dimmed);
+    panel::setCellRangeDimmed(panel::mainpanel, MP::SubNegTable, panel::CellRange::row(c + 1, 2),
+                              dimmed);
   }
 }
 
 void acceptColumnFormat() {
-  ui::setTextBgColor(ui::mainpanel, MP::Columns, ui::Color::Green);
-  ui::setButtonColor(ui::mainpanel, MP::LoadNeg, negCols != 0 ? ui::Color::Yellow : ui::Color::Red);
+  panel::setTextBgColor(panel::mainpanel, MP::Columns, panel::Color::Green);
+  panel::setButtonColor(panel::mainpanel, MP::LoadNeg,
+                        negCols != 0 ? panel::Color::Yellow : panel::Color::Red);
   dimDisabledChannelRows();
   pipeline::TrackProgress(pipeline::Stage::Reset);
 }
@@ -233,29 +238,29 @@ void acceptColumnFormat() {
 } // namespace
 
 int Init(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   if (control == MP::ParserDefaults) {
-    const int item = ui::ringIndex(ui::mainpanel, MP::ParserDefaults);
+    const int item = panel::ringIndex(panel::mainpanel, MP::ParserDefaults);
     if (item == kAddToListItem) {
       addToTemporaryList();
       return 0;
     }
     if (item >= kFirstProfileItem)
-      ui::setString(ui::mainpanel, MP::Columns,
-                    ui::ringText(ui::mainpanel, MP::ParserDefaults, item));
+      panel::setString(panel::mainpanel, MP::Columns,
+                       panel::ringText(panel::mainpanel, MP::ParserDefaults, item));
   }
 
   readIntegrationTime();
-  ui::setTextBgColor(ui::mainpanel, MP::Columns, ui::Color::Red);
-  const std::string format = ui::getString(ui::mainpanel, MP::Columns);
+  panel::setTextBgColor(panel::mainpanel, MP::Columns, panel::Color::Red);
+  const std::string format = panel::getString(panel::mainpanel, MP::Columns);
   selectProfileMatching(format);
   applyColumnFormat(parseColumnFormat(format));
   timeBase /= 1000.0;
   // In "Index" mode a file time value counts integration periods.
-  if (ui::getInt(ui::mainpanel, MP::TimeData) == 0) timeBase = intTime;
+  if (panel::getInt(panel::mainpanel, MP::TimeData) == 0) timeBase = intTime;
 
   if (const Check failure = checkColumnMap()) {
-    ui::messagePopup("Error", failure->text, failure->detail);
+    panel::messagePopup("Error", failure->text, failure->detail);
     return -1;
   }
   acceptColumnFormat();

@@ -1,9 +1,9 @@
 #include "import/load_details.h"
 
 #include "import/column_format_text.h"
-#include "ui/main_panel.h"
-#include "ui/message_detail.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/message_detail.h"
+#include "panel/toolkit.h"
 
 #include <array>
 #include <filesystem>
@@ -13,7 +13,7 @@ namespace quelt::importing {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr int kFirstProfileItem = 2;
 constexpr std::array<const char*, 4> kChannelNames{"A", "B", "NA", "NB"};
@@ -32,12 +32,13 @@ std::optional<int> usualOtherCount(const DataLines& lines) {
 
 // The first parser profile whose run files (or negative files) have `count` columns.
 std::optional<std::string> profileReading(int count, bool negativeFile) {
-  const int items = ui::ringItemCount(ui::mainpanel, MP::ParserDefaults);
+  const int items = panel::ringItemCount(panel::mainpanel, MP::ParserDefaults);
   for (int i = kFirstProfileItem; i < items; ++i) {
     const ColumnFormatText format =
-        parseColumnFormat(ui::ringText(ui::mainpanel, MP::ParserDefaults, i));
+        parseColumnFormat(panel::ringText(panel::mainpanel, MP::ParserDefaults, i));
     const std::optional<int>& columns = negativeFile ? format.negativeColumns : format.columns;
-    if (columns && *columns == count) return ui::ringLabel(ui::mainpanel, MP::ParserDefaults, i);
+    if (columns && *columns == count)
+      return panel::ringLabel(panel::mainpanel, MP::ParserDefaults, i);
   }
   return std::nullopt;
 }
@@ -53,12 +54,12 @@ std::string fewLinesDetail(const std::string& path, const DataLines& lines, int 
   const std::string name = shownName(path) + ": ";
   const std::optional<int> usual = usualOtherCount(lines);
   if (!usual || lines.skippedByCount[static_cast<std::size_t>(*usual)] < lines.count)
-    return name + "only " + ui::counted(lines.count, "line") +
-           (lines.count == 1 ? " holds " : " hold ") + ui::counted(expectedCount, "number") +
+    return name + "only " + panel::counted(lines.count, "line") +
+           (lines.count == 1 ? " holds " : " hold ") + panel::counted(expectedCount, "number") +
            "; at least " + std::to_string(minimumLines) + " are needed";
   const int seen = lines.skippedByCount[static_cast<std::size_t>(*usual)];
-  std::string detail = name + ui::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
-                       ui::counted(*usual, "number") + "; the column format expects " +
+  std::string detail = name + panel::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
+                       panel::counted(*usual, "number") + "; the column format expects " +
                        std::to_string(expectedCount);
   if (const auto profile = profileReading(*usual, negativeFile))
     detail += " \xE2\x80\x94 the " + *profile + " profile reads " + std::to_string(*usual);
@@ -73,16 +74,16 @@ std::string timeNotRisingDetail(const std::string& source, int channel, int read
                                 double after) {
   return (source.empty() ? std::string() : source + ": ") + "the time of channel " +
          kChannelNames[static_cast<std::size_t>(channel)] + " does not rise at reading " +
-         std::to_string(reading) + ": " + ui::shortNumber(after) + " after " +
-         ui::shortNumber(before);
+         std::to_string(reading) + ": " + panel::shortNumber(after) + " after " +
+         panel::shortNumber(before);
 }
 
 std::string gridTooLongDetail(double lastMinutes, double samplesNeeded, double intTimeSeconds,
                               double cutMinutes) {
-  return "the run lasts " + ui::shortNumber(lastMinutes) +
-         " minutes: " + ui::shortNumber(samplesNeeded) + " samples of " +
-         ui::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
-         ui::shortNumber(cutMinutes) + " minutes";
+  return "the run lasts " + panel::shortNumber(lastMinutes) +
+         " minutes: " + panel::shortNumber(samplesNeeded) + " samples of " +
+         panel::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
+         panel::shortNumber(cutMinutes) + " minutes";
 }
 
 } // namespace quelt::importing

@@ -2,10 +2,10 @@
 
 #include "import/load_details.h"
 #include "import/resampling.h"
+#include "panel/dialogs.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/dialogs.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace MP = quelt::ui::MainPanel;
+namespace MP = quelt::panel::MainPanel;
 
 bool channelEnabled(int c) {
   return hasData[static_cast<std::size_t>(kValueEntry + c)] != 0;
@@ -66,11 +66,11 @@ int gridLength(const MeasuredRun& run) {
     if (channelEnabled(c)) last = std::max(last, timeOf(run, c).back());
   double steps = last * stepsPerTimeUnit();
   if (!(steps + 1 <= kCapacity)) {
-    ui::messagePopup("Warning",
-                     "Data interpolation will generate too much data (>32000). Data will be "
-                     "truncated",
-                     gridTooLongDetail(last * timeBase / 60.0, std::floor(steps) + 1, intTime,
-                                       (kCapacity - 1) * intTime / 60.0));
+    panel::messagePopup("Warning",
+                        "Data interpolation will generate too much data (>32000). Data will be "
+                        "truncated",
+                        gridTooLongDetail(last * timeBase / 60.0, std::floor(steps) + 1, intTime,
+                                          (kCapacity - 1) * intTime / 60.0));
     steps = kCapacity - 1;
   }
   return static_cast<int>(std::floor(steps)) + 1;
@@ -124,7 +124,7 @@ bool resampleAll(const MeasuredRun& run, int n) {
     if (!resampleSharedTimes(run, k, n, done, storage)) {
       // Values so large that the spline, or a later stage, would overflow: no infinity may
       // enter the data.
-      ui::messagePopup("Error", "Data values are too large to interpolate", run.name);
+      panel::messagePopup("Error", "Data values are too large to interpolate", run.name);
       return false;
     }
   }
@@ -152,7 +152,7 @@ MeasuredRun measuredColumns(int m) {
 
 std::optional<int> resampleMeasured(const MeasuredRun& run) {
   if (const std::optional<std::string> fault = timeFault(run)) {
-    ui::messagePopup("Error", "Time data indeces are not sequential and unique", *fault);
+    panel::messagePopup("Error", "Time data indeces are not sequential and unique", *fault);
     return std::nullopt;
   }
   const int n = gridLength(run);
@@ -165,7 +165,7 @@ int finishLoad(std::optional<int> n) {
     pipeline::TrackProgress(pipeline::Stage::Reset);
     return -1;
   }
-  ui::setMaximum(ui::mainpanel, MP::FilterDelay, *n - 1);
+  panel::setMaximum(panel::mainpanel, MP::FilterDelay, *n - 1);
   pipeline::TrackProgress(pipeline::Stage::Loaded);
   return 0;
 }

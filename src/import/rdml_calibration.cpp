@@ -2,10 +2,10 @@
 
 #include "import/calibration_sequence.h"
 #include "import/rdml_loader.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +14,7 @@ namespace quelt::importing {
 
 namespace {
 
-namespace MP = quelt::ui::MainPanel;
+namespace MP = quelt::panel::MainPanel;
 
 std::vector<double> quantitiesInOrder(const std::vector<StandardResult>& standards) {
   std::vector<double> quantities;
@@ -62,8 +62,9 @@ standardsOf(const rdml::Document& document, const rdml::Selection& selection,
 void calibrateFromStandards(const std::string& path, const rdml::Selection& selection,
                             const std::string& targetA, const std::string& targetB,
                             std::vector<StandardResult>& standards) {
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
-  ui::setString(ui::mainpanel, MP::CalFilename, std::filesystem::path(path).filename().string());
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+  panel::setString(panel::mainpanel, MP::CalFilename,
+                   std::filesystem::path(path).filename().string());
   clearCalibrationTable();
   for (StandardResult& standard : standards) {
     const auto chosen =
@@ -77,12 +78,12 @@ void calibrateFromStandards(const std::string& path, const rdml::Selection& sele
   const std::vector<double> quantities = quantitiesInOrder(standards);
   for (std::size_t row = 0; row < quantities.size(); ++row) {
     const int r = static_cast<int>(row) + 1;
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, r, quantities[row]);
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, r,
-                     meanRatio(standards, quantities[row]));
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, r, quantities[row]);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, r,
+                        meanRatio(standards, quantities[row]));
   }
-  ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
-  ui::callControlCallback(MP::Model, MP::Model, ui::Event::Commit);
+  panel::callControlCallback(MP::CalibrationTable, 0, panel::Event::Commit);
+  panel::callControlCallback(MP::Model, MP::Model, panel::Event::Commit);
 }
 
 } // namespace quelt::importing

@@ -2,10 +2,10 @@
 
 #include "data/data_store.h"
 #include "import/measured_run.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace MP = quelt::ui::MainPanel;
+namespace MP = quelt::panel::MainPanel;
 
 constexpr int kMinimumPoints = 10;
 // Where a reaction's points go in the raw column array: channel c's times, values and
@@ -54,7 +54,7 @@ StoredPoints storePoints(const rdml::TargetData& data, int c) {
       points.begin(), points.end(),
       [](const rdml::DataPoint& a, const rdml::DataPoint& b) { return a.cycle < b.cycle; });
   if (points.size() >= static_cast<std::size_t>(kCapacity)) {
-    ui::messagePopup("Warning", "The data file has too many rows(>=32000), it may be truncated");
+    panel::messagePopup("Warning", "The data file has too many rows(>=32000), it may be truncated");
     points.resize(static_cast<std::size_t>(kCapacity));
   }
   StoredPoints stored;
@@ -83,20 +83,22 @@ std::optional<int> readReaction(const rdml::ChosenReaction& chosen, const std::s
     const rdml::TargetData* data = c == Channel::A ? chosen.a : chosen.b;
     const std::string& target = c == Channel::A ? targetA : targetB;
     if (!data || data->points.empty()) {
-      ui::messagePopup("Error", "Reaction " + nameOf(*chosen.reaction) +
-                                    " has no data points for target " + quoted(target));
+      panel::messagePopup("Error", "Reaction " + nameOf(*chosen.reaction) +
+                                       " has no data points for target " + quoted(target));
       return std::nullopt;
     }
     const StoredPoints points = storePoints(*data, c);
     if (points.count < kMinimumPoints) {
-      ui::messagePopup("Error", "Reaction " + nameOf(*chosen.reaction) +
-                                    " has fewer than 10 data points for target " + quoted(target));
+      panel::messagePopup("Error", "Reaction " + nameOf(*chosen.reaction) +
+                                       " has fewer than 10 data points for target " +
+                                       quoted(target));
       return std::nullopt;
     }
     if (reads(kTempEntry + c) && !points.temperatures) {
-      ui::messagePopup("Error", "The column format reads temperatures, and reaction " +
-                                    nameOf(*chosen.reaction) +
-                                    " has none for every data point of target " + quoted(target));
+      panel::messagePopup("Error", "The column format reads temperatures, and reaction " +
+                                       nameOf(*chosen.reaction) +
+                                       " has none for every data point of target " +
+                                       quoted(target));
       return std::nullopt;
     }
     run.name = "reaction " + nameOf(*chosen.reaction);
@@ -129,17 +131,17 @@ std::optional<rdml::Problem> formatFitsReactions(bool withTargetB) {
 
 int loadReaction(const std::string& path, const rdml::ChosenReaction& chosen,
                  const std::string& targetA, const std::string& targetB) {
-  if (ui::textBgColor(ui::mainpanel, MP::Columns) == ui::Color::Red) {
-    ui::messagePopup("Error", "Column format is not valid");
+  if (panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Red) {
+    panel::messagePopup("Error", "Column format is not valid");
     return -1;
   }
   if (const auto problem = formatFitsReactions(!targetB.empty())) {
-    ui::messagePopup("Error", problem->text);
+    panel::messagePopup("Error", problem->text);
     return -1;
   }
   QUELTfilename = path;
-  ui::setString(ui::mainpanel, MP::Filename,
-                std::filesystem::path(path).filename().string() + " " + chosen.reaction->well);
+  panel::setString(panel::mainpanel, MP::Filename,
+                   std::filesystem::path(path).filename().string() + " " + chosen.reaction->well);
   return finishLoad(readReaction(chosen, targetA, targetB));
 }
 

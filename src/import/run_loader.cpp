@@ -4,13 +4,13 @@
 #include "import/load_details.h"
 #include "import/measured_run.h"
 #include "import/run_file_reader.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/message_detail.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/message_detail.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,16 +22,16 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace ui = quelt::ui;
-namespace MP = quelt::ui::MainPanel;
+namespace panel = quelt::panel;
+namespace MP = quelt::panel::MainPanel;
 
 constexpr int kMinimumLines = 10;
 
 void error(const char* text, const std::string& detail = {}) {
-  ui::messagePopup("Error", text, detail);
+  panel::messagePopup("Error", text, detail);
 }
 void warning(const char* text, const std::string& detail = {}) {
-  ui::messagePopup("Warning", text, detail);
+  panel::messagePopup("Warning", text, detail);
 }
 
 // Only a regular file is opened: a folder, a device or a pipe counts as a file that cannot be
@@ -48,7 +48,7 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
                             const char* openFailure) {
   FileChunks file;
   if (!openForReading(path, file)) {
-    error(openFailure, ui::unreadableFile(path, kMaxRunFileBytes));
+    error(openFailure, panel::unreadableFile(path, kMaxRunFileBytes));
     return std::nullopt;
   }
   const DataLines lines =
@@ -82,7 +82,7 @@ MeasuredRun describedColumns(int m) {
 
 // Reads, checks and resamples the run; the grid length on success.
 std::optional<int> readRun() {
-  ui::setString(ui::mainpanel, MP::Filename, shownName(QUELTfilename));
+  panel::setString(panel::mainpanel, MP::Filename, shownName(QUELTfilename));
   const std::optional<int> runLines = readFile(QUELTfilename, cols, 0, "QUELT file error");
   if (!runLines) return std::nullopt;
   colData.runLines = *runLines;
@@ -98,40 +98,40 @@ std::optional<int> readRun() {
 }
 
 std::string columnsDetail() {
-  return "the Columns box holds \"" + ui::getString(ui::mainpanel, MP::Columns) +
+  return "the Columns box holds \"" + panel::getString(panel::mainpanel, MP::Columns) +
          "\", which has not passed its check";
 }
 
 int chooseNegativeFile() {
-  if (ui::buttonColor(ui::mainpanel, MP::LoadNeg) == ui::Color::Red) {
+  if (panel::buttonColor(panel::mainpanel, MP::LoadNeg) == panel::Color::Red) {
     warning("The current column format does not expect a negative data file");
     return 0;
   }
-  const std::optional<std::string> path = ui::dialogs().openFile("Load negative data", "*.csv");
+  const std::optional<std::string> path = panel::dialogs().openFile("Load negative data", "*.csv");
   if (!path) return 0;
   NEGfilename = *path;
-  ui::setString(ui::mainpanel, MP::NegFilename, shownName(NEGfilename));
-  ui::setButtonColor(ui::mainpanel, MP::LoadNeg, ui::Color::Green);
+  panel::setString(panel::mainpanel, MP::NegFilename, shownName(NEGfilename));
+  panel::setButtonColor(panel::mainpanel, MP::LoadNeg, panel::Color::Green);
   return 0;
 }
 
 int loadRun(int control) {
-  if (ui::buttonColor(ui::mainpanel, MP::LoadNeg) == ui::Color::Yellow) {
+  if (panel::buttonColor(panel::mainpanel, MP::LoadNeg) == panel::Color::Yellow) {
     error("The current column format expects a negative data file");
     return -1;
   }
   // The calibration runner has put the path in place and keeps its own wait panel.
   const bool fromCalibration = control == MP::AutoCal;
   if (!fromCalibration) {
-    const std::optional<std::string> path = ui::dialogs().openFile("Load QUELT data", "*.csv");
+    const std::optional<std::string> path = panel::dialogs().openFile("Load QUELT data", "*.csv");
     if (!path) return 0;
     QUELTfilename = *path;
-    ui::displayPanel(ui::waitpanel);
+    panel::displayPanel(panel::waitpanel);
   }
   const int status = finishLoad(readRun());
   if (!fromCalibration) {
-    if (status == 0) ui::dialogs().runLoaded(QUELTfilename);
-    ui::hidePanel(ui::waitpanel);
+    if (status == 0) panel::dialogs().runLoaded(QUELTfilename);
+    panel::hidePanel(panel::waitpanel);
   }
   return status;
 }
@@ -139,8 +139,8 @@ int loadRun(int control) {
 } // namespace
 
 int Load(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
-  if (ui::textBgColor(ui::mainpanel, MP::Columns) == ui::Color::Red) {
+  if (event != panel::Event::Commit) return 0;
+  if (panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Red) {
     error("Column format is not valid", columnsDetail());
     return -1;
   }

@@ -1,12 +1,12 @@
 #include "pipeline/crop_stage.h"
 
 #include "data/data_store.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_data.h"
 #include "pipeline/stage_guard.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ namespace {
 using data::croppedData;
 using data::filteredData;
 using data::kChannels;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The samples of filteredData that one channel keeps: zero-based first index and length.
 struct Stretch {
@@ -51,8 +51,8 @@ void writeAutomaticLimits(double startTemp, int n) {
             ? startFromTemperature(samples(filteredData, temperatureRow(c), n), startTemp)
             : 1;
     // The cells go no higher than n, so a start temperature never reached leaves one sample.
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1, start);
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1, n);
+    panel::setCellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1, start);
+    panel::setCellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1, n);
   }
 }
 
@@ -60,9 +60,9 @@ void writeAutomaticLimits(double startTemp, int n) {
 // Start below 1, a Stop below Start, or a Start past the data leaves the channel empty.
 Stretch stretchFromTable(int c, int n) {
   const double start =
-      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1));
+      std::trunc(panel::cellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Start, c + 1));
   const double stop =
-      std::trunc(ui::cellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1));
+      std::trunc(panel::cellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Stop, c + 1));
   if (!(start >= 1) || !(stop >= start) || start > n) return {};
   const int first = static_cast<int>(start) - 1;
   const int last = static_cast<int>(std::min(stop, static_cast<double>(n))) - 1;
@@ -102,12 +102,12 @@ void clearPreviousCrop() {
 } // namespace
 
 int Crop(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   if (!inputReady(filteredData, control, {MP::Crop, MP::CroppingTable},
                   "You need filtered data first!"))
     return 0;
 
-  const double startTemp = ui::getDouble(ui::mainpanel, MP::StartTemp);
+  const double startTemp = panel::getDouble(panel::mainpanel, MP::StartTemp);
   const int n = sampleCount(filteredData);
   // An edit of the table uses all four rows as they stand.
   if (control != MP::CroppingTable) writeAutomaticLimits(startTemp, n);
@@ -127,7 +127,7 @@ int Crop(int, int control, int event, void*, int, int) {
   const auto time = samples(filteredData, 0, m);
   std::copy(time.begin(), time.end(), croppedData.writable(0, m).begin());
 
-  ui::setMaximum(ui::mainpanel, MP::DecimationRes, m * data::intTime);
+  panel::setMaximum(panel::mainpanel, MP::DecimationRes, m * data::intTime);
   TrackProgress(Stage::Cropped);
   return 0;
 }

@@ -2,14 +2,14 @@
 
 #include "data/data_store.h"
 #include "numeric/iir_filter.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/crop_stage.h"
 #include "pipeline/filter_timing.h"
 #include "pipeline/stage_data.h"
 #include "pipeline/stage_guard.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ namespace {
 using data::filteredData;
 using data::kChannels;
 using data::QUELTdata;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The earlier present series whose first n samples are the same bits as series k's, if any:
 // filtering it again would give the same output (two series fed from one file column).
@@ -97,30 +97,31 @@ void compensateDelay(int delay) {
 // The cropping table may ask for no sample beyond the filtered data, and every channel starts
 // again at its first sample until the cropping stage runs.
 void resetCroppingTable() {
-  const int rows = ui::tableRows(ui::mainpanel, MP::CroppingTable);
-  const int columns = ui::tableColumns(ui::mainpanel, MP::CroppingTable);
-  ui::setCellRangeMaximum(ui::mainpanel, MP::CroppingTable, {1, 1, columns, rows},
-                          filteredData.count);
+  const int rows = panel::tableRows(panel::mainpanel, MP::CroppingTable);
+  const int columns = panel::tableColumns(panel::mainpanel, MP::CroppingTable);
+  panel::setCellRangeMaximum(panel::mainpanel, MP::CroppingTable, {1, 1, columns, rows},
+                             filteredData.count);
   for (int row = 1; row <= kChannels; ++row)
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, CropColumn::Start, row, 1);
+    panel::setCellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Start, row, 1);
 }
 
 } // namespace
 
 int Filter(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   if (!inputReady(QUELTdata, control, {MP::Filter, MP::FilterDelay}, "You need QUELT data first!"))
     return 0;
 
-  const double window = ui::getDouble(ui::mainpanel, MP::FilterFreq);
-  const int order = ui::getInt(ui::mainpanel, MP::FilterOrder);
+  const double window = panel::getDouble(panel::mainpanel, MP::FilterFreq);
+  const int order = panel::getInt(panel::mainpanel, MP::FilterOrder);
   copySmoothed(window, order);
 
   // A delay typed into FilterDelay is what fired this run: it stays and is used.
   if (control != MP::FilterDelay)
-    ui::setInt(ui::mainpanel, MP::FilterDelay, filterDelaySamples(window, data::intTime, order));
-  if (ui::getInt(ui::mainpanel, MP::DelayCompensation) != 0)
-    compensateDelay(ui::getInt(ui::mainpanel, MP::FilterDelay));
+    panel::setInt(panel::mainpanel, MP::FilterDelay,
+                  filterDelaySamples(window, data::intTime, order));
+  if (panel::getInt(panel::mainpanel, MP::DelayCompensation) != 0)
+    compensateDelay(panel::getInt(panel::mainpanel, MP::FilterDelay));
 
   resetCroppingTable();
   TrackProgress(Stage::Filtered);

@@ -1,9 +1,9 @@
 #include "pipeline/negative_subtraction.h"
 
 #include "data/data_store.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_data.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <cmath>
 #include <limits>
@@ -14,7 +14,7 @@ namespace {
 
 using data::decimData;
 namespace Channel = data::Channel;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 constexpr std::array kCorrected{Channel::A, Channel::B, Channel::NB};
@@ -50,7 +50,7 @@ double relativeFactor(int channel, const NormMarks& marks) {
 
 double factorFor(int channel, int mode, bool factorsTyped, const NormMarks& marks) {
   if (factorsTyped)
-    return ui::cellValue(ui::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1);
+    return panel::cellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1);
   const int referenceChannel = channel == Channel::NB ? Channel::NB : Channel::B;
   if (mode == SubtractNeg::Relative && present(referenceChannel) && present(Channel::NB)) {
     const double f = relativeFactor(channel, marks);
@@ -68,7 +68,8 @@ Correction correctionFor(int channel, int mode, bool factorsTyped, const NormMar
   c.level = sample(channel, ownNorm);
   c.reference = sample(Channel::NA, mode == SubtractNeg::Proportional ? ownNorm : negativeNorm);
   if (!factorsTyped)
-    ui::setCellValue(ui::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1, c.factor);
+    panel::setCellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1,
+                        c.factor);
   return c;
 }
 

@@ -2,10 +2,10 @@
 
 #include "data/data_store.h"
 #include "numeric/array_ops.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/analyze_stage.h"
 #include "pipeline/stage_data.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ namespace {
 
 using data::decimData;
 using data::kChannels;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The decimated sample `minutes` after the crop start; the last sample when the data end
 // sooner (or when the time is not a number).
@@ -29,10 +29,10 @@ int sampleAfter(double minutes, Decimation decimation, int n) {
 }
 
 double normCell(int column, int row) {
-  return ui::cellValue(ui::mainpanel, MP::NormTable, column, row);
+  return panel::cellValue(panel::mainpanel, MP::NormTable, column, row);
 }
 void setNormCell(int column, int row, double value) {
-  ui::setCellValue(ui::mainpanel, MP::NormTable, column, row, value);
+  panel::setCellValue(panel::mainpanel, MP::NormTable, column, row, value);
 }
 
 void scaleRow(std::span<const double> x, double divisor, double offset, std::span<double> row) {
@@ -47,14 +47,16 @@ void scaleRow(std::span<const double> x, double divisor, double offset, std::spa
 } // namespace
 
 void limitNormalisationTimes() {
-  ui::setMinimum(ui::mainpanel, MP::PosTime, ui::getDouble(ui::mainpanel, MP::NormTime));
-  ui::setMaximum(ui::mainpanel, MP::NormTime, ui::getDouble(ui::mainpanel, MP::PosTime));
+  panel::setMinimum(panel::mainpanel, MP::PosTime,
+                    panel::getDouble(panel::mainpanel, MP::NormTime));
+  panel::setMaximum(panel::mainpanel, MP::NormTime,
+                    panel::getDouble(panel::mainpanel, MP::PosTime));
 }
 
 void writeNormalisationTimes(Decimation decimation) {
   const int n = sampleCount(decimData);
-  const int norm = sampleAfter(ui::getDouble(ui::mainpanel, MP::NormTime), decimation, n);
-  const int pos = sampleAfter(ui::getDouble(ui::mainpanel, MP::PosTime), decimation, n);
+  const int norm = sampleAfter(panel::getDouble(panel::mainpanel, MP::NormTime), decimation, n);
+  const int pos = sampleAfter(panel::getDouble(panel::mainpanel, MP::PosTime), decimation, n);
   for (int c = 0; c < kChannels; ++c) {
     if (!present(c)) continue;
     setNormCell(NormColumn::Time, normRow(c), decimData.at(0, norm));
@@ -78,7 +80,7 @@ void writeFlatness(const NormMarks& marks) {
         samples(data::diffData, c + 1, n)
             .subspan(static_cast<std::size_t>(std::min(marks[static_cast<std::size_t>(c)].pos, n)));
     const double flatness = std::accumulate(derivative.begin(), derivative.end(), 0.0);
-    ui::setCellValue(ui::mainpanel, MP::SubNegTable, SubNegColumn::Flatness, c + 1, flatness);
+    panel::setCellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Flatness, c + 1, flatness);
   }
 }
 

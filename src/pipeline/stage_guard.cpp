@@ -1,6 +1,6 @@
 #include "pipeline/stage_guard.h"
 
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ bool inputReady(const data::ChannelBlock& input, int control,
   if (input.valid != 0) return true;
   if (std::find(messagingControls.begin(), messagingControls.end(), control) !=
       messagingControls.end())
-    ui::messagePopup("Error", message);
+    panel::messagePopup("Error", message);
   return false;
 }
 

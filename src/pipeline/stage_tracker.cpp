@@ -1,10 +1,10 @@
 #include "pipeline/stage_tracker.h"
 
 #include "data/data_store.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <initializer_list>
 
@@ -13,8 +13,8 @@ namespace quelt::pipeline {
 namespace {
 
 using namespace quelt::data;
-namespace ui = quelt::ui;
-namespace MP = quelt::ui::MainPanel;
+namespace panel = quelt::panel;
+namespace MP = quelt::panel::MainPanel;
 
 void markValid(std::initializer_list<ChannelBlock*> blocks) {
   for (ChannelBlock* b : blocks)
@@ -28,11 +28,11 @@ void wipeAll(std::initializer_list<ChannelBlock*> blocks) {
 
 void colour(std::initializer_list<int> buttons, int color) {
   for (int b : buttons)
-    ui::setButtonColor(ui::mainpanel, b, color);
+    panel::setButtonColor(panel::mainpanel, b, color);
 }
 
 void refreshPlots() {
-  ui::callControlCallback(MP::PlotLeft, 0, ui::Event::Commit);
+  panel::callControlCallback(MP::PlotLeft, 0, panel::Event::Commit);
 }
 
 // The TTPs, their ratio (and through it the estimate), the calls and the flags belong to the
@@ -40,45 +40,45 @@ void refreshPlots() {
 // longer there to go back to.
 void clearResults() {
   for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
-    ui::clearValue(ui::mainpanel, readout);
-    ui::setTextBgColor(ui::mainpanel, readout, ui::Color::White);
+    panel::clearValue(panel::mainpanel, readout);
+    panel::setTextBgColor(panel::mainpanel, readout, panel::Color::White);
   }
   for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
-    ui::setString(ui::mainpanel, readout, "");
-    ui::setValueTooltip(ui::mainpanel, readout, "");
+    panel::setString(panel::mainpanel, readout, "");
+    panel::setValueTooltip(panel::mainpanel, readout, "");
   }
   for (int cursor : {1, 2})
-    ui::setGraphCursorMark(ui::mainpanel, MP::ProcessedDataGraph, cursor, std::nullopt);
+    panel::setGraphCursorMark(panel::mainpanel, MP::ProcessedDataGraph, cursor, std::nullopt);
 }
 
 // A new run, or none: the graphs show all of whatever comes next.
 void unzoomGraphs() {
   for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph})
-    for (ui::Axis axis : {ui::Axis::Bottom, ui::Axis::Left, ui::Axis::Right})
-      ui::setAxisAutoscale(ui::mainpanel, graph, axis);
+    for (panel::Axis axis : {panel::Axis::Bottom, panel::Axis::Left, panel::Axis::Right})
+      panel::setAxisAutoscale(panel::mainpanel, graph, axis);
 }
 
 void selectTopPlot(int item) {
-  ui::setInt(ui::mainpanel, MP::PlotLeft, item);
+  panel::setInt(panel::mainpanel, MP::PlotLeft, item);
 }
 
 void followOn(int stageButton) {
-  ui::callControlCallback(stageButton, stageButton, ui::Event::Commit);
+  panel::callControlCallback(stageButton, stageButton, panel::Event::Commit);
 }
 
 } // namespace
 
 void TrackProgress(int stage) {
-  const bool automatic = ui::getInt(ui::mainpanel, MP::AutoAnalysis) == 1;
+  const bool automatic = panel::getInt(panel::mainpanel, MP::AutoAnalysis) == 1;
   if (stage >= Stage::Reset && stage <= Stage::Analysed) clearResults();
   if (stage == Stage::Reset || stage == Stage::Loaded) unzoomGraphs();
   switch (stage) {
   case Stage::Reset:
     wipeAll({&QUELTdata, &filteredData, &croppedData, &decimData, &diffData, &normData, &compData});
-    colour({MP::Load}, ui::Color::Yellow);
-    colour({MP::Filter, MP::Crop, MP::Analyze, MP::Search}, ui::Color::Red);
-    ui::setString(ui::mainpanel, MP::Filename, "");
-    ui::setString(ui::mainpanel, MP::NegFilename, "");
+    colour({MP::Load}, panel::Color::Yellow);
+    colour({MP::Filter, MP::Crop, MP::Analyze, MP::Search}, panel::Color::Red);
+    panel::setString(panel::mainpanel, MP::Filename, "");
+    panel::setString(panel::mainpanel, MP::NegFilename, "");
     QUELTfilename.clear();
     NEGfilename.clear();
     refreshPlots();
@@ -86,9 +86,9 @@ void TrackProgress(int stage) {
   case Stage::Loaded:
     markValid({&QUELTdata});
     wipeAll({&filteredData, &croppedData, &decimData, &diffData, &normData, &compData});
-    colour({MP::Load}, ui::Color::Green);
-    colour({MP::Filter}, ui::Color::Yellow);
-    colour({MP::Crop, MP::Analyze, MP::Search}, ui::Color::Red);
+    colour({MP::Load}, panel::Color::Green);
+    colour({MP::Filter}, panel::Color::Yellow);
+    colour({MP::Crop, MP::Analyze, MP::Search}, panel::Color::Red);
     selectTopPlot(0);
     refreshPlots();
     if (automatic) followOn(MP::Filter);
@@ -96,9 +96,9 @@ void TrackProgress(int stage) {
   case Stage::Filtered:
     markValid({&filteredData});
     wipeAll({&croppedData, &decimData, &diffData, &normData, &compData});
-    colour({MP::Filter}, ui::Color::Green);
-    colour({MP::Crop}, ui::Color::Yellow);
-    colour({MP::Analyze, MP::Search}, ui::Color::Red);
+    colour({MP::Filter}, panel::Color::Green);
+    colour({MP::Crop}, panel::Color::Yellow);
+    colour({MP::Analyze, MP::Search}, panel::Color::Red);
     selectTopPlot(0);
     refreshPlots();
     if (automatic) followOn(MP::Crop);
@@ -106,22 +106,22 @@ void TrackProgress(int stage) {
   case Stage::Cropped:
     markValid({&croppedData});
     wipeAll({&decimData, &diffData, &normData, &compData});
-    colour({MP::Crop}, ui::Color::Green);
-    colour({MP::Analyze}, ui::Color::Yellow);
-    colour({MP::Search}, ui::Color::Red);
+    colour({MP::Crop}, panel::Color::Green);
+    colour({MP::Analyze}, panel::Color::Yellow);
+    colour({MP::Search}, panel::Color::Red);
     selectTopPlot(1);
     refreshPlots();
     if (automatic) followOn(MP::Analyze);
     return;
   case Stage::Analysed:
     markValid({&decimData, &diffData, &normData, &compData});
-    colour({MP::Analyze}, ui::Color::Green);
-    colour({MP::Search}, ui::Color::Yellow);
-    ui::callControlCallback(MP::SearchType, 0, ui::Event::Commit);
+    colour({MP::Analyze}, panel::Color::Green);
+    colour({MP::Search}, panel::Color::Yellow);
+    panel::callControlCallback(MP::SearchType, 0, panel::Event::Commit);
     if (automatic) followOn(MP::Search);
     return;
   case Stage::Searched:
-    colour({MP::Search}, ui::Color::Green);
+    colour({MP::Search}, panel::Color::Green);
     return;
   default:
     return;

@@ -1,14 +1,14 @@
 #include "plot/data_plots.h"
 
 #include "data/data_store.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/crop_stage.h"
 #include "plot/graph_cursors.h"
 #include "plot/plot_layers.h"
 #include "plot/range_limit.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +23,10 @@ namespace quelt::plot {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 using data::ChannelBlock;
 using data::kCapacity;
-using ui::Axis;
+using panel::Axis;
 
 constexpr std::array<std::string_view, data::kSeries> kSeriesNames{
     "Chan A", "Chan B", "Chan NA", "Chan NB", "Temp A", "Temp B", "Temp NA", "Temp NB"};
@@ -34,9 +34,9 @@ constexpr std::array<int, 2> kGraphs{MP::RawDataGraph, MP::ProcessedDataGraph};
 constexpr int kOverlayMode = 1;
 
 PlotSelection readSelection() {
-  const int p = ui::mainpanel;
-  return PlotSelection{ui::getInt(p, MP::PlotLeft), ui::getInt(p, MP::FilterComparison) != 0,
-                       ui::getInt(p, MP::PlotRight), ui::getInt(p, MP::DecimComparison) != 0};
+  const int p = panel::mainpanel;
+  return PlotSelection{panel::getInt(p, MP::PlotLeft), panel::getInt(p, MP::FilterComparison) != 0,
+                       panel::getInt(p, MP::PlotRight), panel::getInt(p, MP::DecimComparison) != 0};
 }
 
 int sampleCount(const ChannelBlock& block) {
@@ -53,8 +53,9 @@ int asUInt16(double value) {
 
 // The first run sample of a cropped channel: its "Start Sample" in the cropping table, one-based.
 int croppedStart(int series, int count) {
-  const double startSample = ui::cellValue(
-      ui::mainpanel, MP::CroppingTable, pipeline::CropColumn::Start, series % data::kChannels + 1);
+  const double startSample =
+      panel::cellValue(panel::mainpanel, MP::CroppingTable, pipeline::CropColumn::Start,
+                       series % data::kChannels + 1);
   const int s0 = asUInt16(startSample - 1);
   return s0 < count ? s0 : std::max(count - 1, 0);
 }
@@ -70,9 +71,9 @@ std::span<const double> croppedRunTime(int series, int count) {
 }
 
 void growSampleAxis(int graph, int count) {
-  const double shown = ui::axisRange(ui::mainpanel, graph, Axis::Top).max;
-  ui::setAxisManual(ui::mainpanel, graph, Axis::Top, 1.0,
-                    std::max(shown, static_cast<double>(count)));
+  const double shown = panel::axisRange(panel::mainpanel, graph, Axis::Top).max;
+  panel::setAxisManual(panel::mainpanel, graph, Axis::Top, 1.0,
+                       std::max(shown, static_cast<double>(count)));
 }
 
 bool isNegativeControl(int series) {
@@ -83,21 +84,21 @@ bool isTemperature(int series) {
 }
 
 void drawSeries(const Layer& layer, int series, std::span<const double> x) {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   ChannelBlock& block = *layer.block;
   const auto n = x.size();
-  const ui::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
-                             isNegativeControl(series)};
+  const panel::CurveStyle style{PlotColor(layer.overlay ? kOverlayMode : 0, series), layer.overlay,
+                                isNegativeControl(series)};
   // The blocks and the shifted time rows live in the data store: the plot views them, and a
   // redraw copies nothing.
   const int handle =
-      ui::plotXYView(p, layer.graph, x, std::as_const(block).series(series).first(n), style);
+      panel::plotXYView(p, layer.graph, x, std::as_const(block).series(series).first(n), style);
   block.plotHandles[static_cast<std::size_t>(series)] = handle;
-  if (isTemperature(series)) ui::setPlotRightAxis(p, layer.graph, handle, true);
-  ui::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);
+  if (isTemperature(series)) panel::setPlotRightAxis(p, layer.graph, handle, true);
+  panel::setPlotLegend(p, layer.graph, handle, kSeriesNames[static_cast<std::size_t>(series)]);
   if (layer.overlay) {
-    const std::string name = ui::plotLegend(p, layer.graph, handle);
-    ui::setPlotLegend(p, layer.graph, handle, name + " OL");
+    const std::string name = panel::plotLegend(p, layer.graph, handle);
+    panel::setPlotLegend(p, layer.graph, handle, name + " OL");
   }
 }
 
@@ -117,26 +118,26 @@ void drawLayer(const Layer& layer, bool overFilteredRun) {
 
 // The TTP search window as a cyan frame, kept inside what the processed graph shows.
 void drawSearchWindow() {
-  const int p = ui::mainpanel;
-  const double normTime = ui::getDouble(p, MP::NormTime);
-  const double posTime = ui::getDouble(p, MP::PosTime);
-  const ui::AxisRange x = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
-  const ui::AxisRange y = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
-  const int handle = ui::plotRectangle(p, MP::ProcessedDataGraph, limit(normTime, x.min, x.max),
-                                       y.min, limit(posTime, x.min, x.max), y.max, ui::Color::Cyan,
-                                       ui::Color::Transparent);
-  ui::setPlotLegend(p, MP::ProcessedDataGraph, handle, "Search");
+  const int p = panel::mainpanel;
+  const double normTime = panel::getDouble(p, MP::NormTime);
+  const double posTime = panel::getDouble(p, MP::PosTime);
+  const panel::AxisRange x = panel::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
+  const panel::AxisRange y = panel::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
+  const int handle = panel::plotRectangle(p, MP::ProcessedDataGraph, limit(normTime, x.min, x.max),
+                                          y.min, limit(posTime, x.min, x.max), y.max,
+                                          panel::Color::Cyan, panel::Color::Transparent);
+  panel::setPlotLegend(p, MP::ProcessedDataGraph, handle, "Search");
 }
 
 } // namespace
 
 int PlotData(int, int, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
-  const int p = ui::mainpanel;
+  if (event != panel::Event::Commit) return 0;
+  const int p = panel::mainpanel;
   for (int graph : kGraphs) {
-    ui::setRedrawSuspended(p, graph, true);
-    ui::deleteGraphPlot(p, graph, -1);
-    ui::setAxisManual(p, graph, Axis::Top, 1.0, 10.0);
+    panel::setRedrawSuspended(p, graph, true);
+    panel::deleteGraphPlot(p, graph, -1);
+    panel::setAxisManual(p, graph, Axis::Top, 1.0, 10.0);
   }
   const std::array<bool, kLayers> drawn = layersDrawn(readSelection());
   constexpr int kFiltered = 1, kCropped = 2;
@@ -145,20 +146,20 @@ int PlotData(int, int, int event, void*, int, int) {
     drawLayer(plotLayers()[static_cast<std::size_t>(layer)], layer == kCropped && drawn[kFiltered]);
   }
   for (int graph : kGraphs) {
-    ui::setRedrawSuspended(p, graph, false);
+    panel::setRedrawSuspended(p, graph, false);
     // A graph left without data keeps no zoom: the next data it shows are seen whole.
-    if (ui::graph(p, graph).plots().empty())
+    if (panel::graph(p, graph).plots().empty())
       for (Axis axis : {Axis::Bottom, Axis::Left, Axis::Right})
-        ui::setAxisAutoscale(p, graph, axis);
+        panel::setAxisAutoscale(p, graph, axis);
   }
   drawSearchWindow();
-  RawDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);
-  ProcessedDataGraph(0, 0, ui::Event::Commit, nullptr, 0, 0);
+  RawDataGraph(0, 0, panel::Event::Commit, nullptr, 0, 0);
+  ProcessedDataGraph(0, 0, panel::Event::Commit, nullptr, 0, 0);
   return 0;
 }
 
 int PlotColor(int mode, int series) {
-  namespace C = ui::Color;
+  namespace C = panel::Color;
   const bool overlay = mode == kOverlayMode;
   switch (series) {
   case 0:

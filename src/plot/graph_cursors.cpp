@@ -1,11 +1,11 @@
 #include "plot/graph_cursors.h"
 
 #include "data/data_store.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "plot/range_limit.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <cmath>
 #include <optional>
@@ -14,14 +14,15 @@ namespace quelt::plot {
 
 namespace {
 
-namespace MP = ui::MainPanel;
-namespace C = ui::Color;
-using ui::Axis;
+namespace MP = panel::MainPanel;
+namespace C = panel::Color;
+using panel::Axis;
 
 constexpr int kCursorA = 1, kCursorB = 2, kLevelCursor = 3, kMeasuringCursor = 1;
 
 bool isGraphEvent(int event) {
-  return event == ui::Event::Commit || event == ui::Event::ValueChanged || event == ui::Event::Zoom;
+  return event == panel::Event::Commit || event == panel::Event::ValueChanged ||
+         event == panel::Event::Zoom;
 }
 
 struct TtpSlot {
@@ -32,7 +33,8 @@ constexpr TtpSlot kTtpSlots[] = {{kCursorA, MP::TTPChanA}, {kCursorB, MP::TTPCha
 
 bool userMovedCursor(int control, int event, int cursor, int movedCursor) {
   return control == MP::ProcessedDataGraph &&
-         (event == ui::Event::Commit || event == ui::Event::ValueChanged) && movedCursor == cursor;
+         (event == panel::Event::Commit || event == panel::Event::ValueChanged) &&
+         movedCursor == cursor;
 }
 
 // Whether a TTP readout shows its cursor: after a search, when the search found it; when the
@@ -40,9 +42,9 @@ bool userMovedCursor(int control, int event, int cursor, int movedCursor) {
 // cleared readout stays empty: its cursor stands where an earlier search or run left it, which
 // says nothing about the data now shown.
 bool showsTtp(const TtpSlot& slot, int control, int event, int movedCursor) {
-  const int p = ui::mainpanel;
-  if (control == MP::Search) return ui::textBgColor(p, slot.readout) == C::Green;
-  const bool shown = !ui::isCleared(p, slot.readout);
+  const int p = panel::mainpanel;
+  if (control == MP::Search) return panel::textBgColor(p, slot.readout) == C::Green;
+  const bool shown = !panel::isCleared(p, slot.readout);
   if (userMovedCursor(control, event, slot.cursor, movedCursor))
     return shown || data::decimData.valid != 0;
   return shown;
@@ -52,107 +54,111 @@ bool showsTtp(const TtpSlot& slot, int control, int event, int movedCursor) {
 // of 0 included, so the readout shows that it is not a number rather than a made-up value. The
 // ratio is there only when both TTPs are.
 void showTtpReadouts(int control, int event, int movedCursor) {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   bool both = true;
   for (const TtpSlot& slot : kTtpSlots) {
     if (showsTtp(slot, control, event, movedCursor)) {
-      ui::setDouble(p, slot.readout, ui::graphCursor(p, MP::ProcessedDataGraph, slot.cursor).x);
+      panel::setDouble(p, slot.readout,
+                       panel::graphCursor(p, MP::ProcessedDataGraph, slot.cursor).x);
     } else {
-      ui::clearValue(p, slot.readout);
+      panel::clearValue(p, slot.readout);
       both = false;
     }
   }
   if (both)
-    ui::setDouble(p, MP::TTPratio, ui::getDouble(p, MP::TTPChanA) / ui::getDouble(p, MP::TTPChanB));
+    panel::setDouble(p, MP::TTPratio,
+                     panel::getDouble(p, MP::TTPChanA) / panel::getDouble(p, MP::TTPChanB));
   else
-    ui::clearValue(p, MP::TTPratio);
+    panel::clearValue(p, MP::TTPratio);
 }
 
 // After a search the channels keep the search's colours and the ratio is found only when both
 // were; anything else means the readouts no longer show a search result. An empty readout keeps
 // its colour: it was not adjusted.
 void colourTtpReadouts(int control) {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   if (control == MP::Search) {
-    const bool bothFound = ui::textBgColor(p, MP::TTPChanA) == C::Green &&
-                           ui::textBgColor(p, MP::TTPChanB) == C::Green;
-    ui::setTextBgColor(p, MP::TTPratio, bothFound ? C::Green : C::Red);
+    const bool bothFound = panel::textBgColor(p, MP::TTPChanA) == C::Green &&
+                           panel::textBgColor(p, MP::TTPChanB) == C::Green;
+    panel::setTextBgColor(p, MP::TTPratio, bothFound ? C::Green : C::Red);
     return;
   }
   for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
-    if (!ui::isCleared(p, readout)) ui::setTextBgColor(p, readout, C::Yellow);
-  if (ui::buttonColor(p, MP::Search) == C::Green) ui::setButtonColor(p, MP::Search, C::Yellow);
+    if (!panel::isCleared(p, readout)) panel::setTextBgColor(p, readout, C::Yellow);
+  if (panel::buttonColor(p, MP::Search) == C::Green)
+    panel::setButtonColor(p, MP::Search, C::Yellow);
 }
 
 // What the search found, kept so that Edit > Undo Cursor Move can put it back.
 void markSearchResult() {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   for (const TtpSlot& slot : kTtpSlots) {
-    ui::CursorMark mark;
-    mark.placed = ui::textBgColor(p, slot.readout) == C::Green;
-    if (mark.placed) mark.at = ui::graphCursor(p, MP::ProcessedDataGraph, slot.cursor);
-    ui::setGraphCursorMark(p, MP::ProcessedDataGraph, slot.cursor, mark);
+    panel::CursorMark mark;
+    mark.placed = panel::textBgColor(p, slot.readout) == C::Green;
+    if (mark.placed) mark.at = panel::graphCursor(p, MP::ProcessedDataGraph, slot.cursor);
+    panel::setGraphCursorMark(p, MP::ProcessedDataGraph, slot.cursor, mark);
   }
 }
 
 // The level cursor and SearchVal: the user's cursor sets the value; otherwise the cursor shows
 // the value at the left edge, kept inside the visible range.
-void followLevelCursor(int control, ui::AxisRange x, ui::AxisRange y) {
-  const int p = ui::mainpanel;
+void followLevelCursor(int control, panel::AxisRange x, panel::AxisRange y) {
+  const int p = panel::mainpanel;
   if (control == MP::ProcessedDataGraph) {
-    const double level = ui::graphCursor(p, MP::ProcessedDataGraph, kLevelCursor).y;
-    if (std::isfinite(level)) ui::setDouble(p, MP::SearchVal, level);
+    const double level = panel::graphCursor(p, MP::ProcessedDataGraph, kLevelCursor).y;
+    if (std::isfinite(level)) panel::setDouble(p, MP::SearchVal, level);
     return;
   }
-  const double level = limit(ui::getDouble(p, MP::SearchVal), y.min, y.max);
-  ui::setGraphCursor(p, MP::ProcessedDataGraph, kLevelCursor, x.min, level);
+  const double level = limit(panel::getDouble(p, MP::SearchVal), y.min, y.max);
+  panel::setGraphCursor(p, MP::ProcessedDataGraph, kLevelCursor, x.min, level);
 }
 
 } // namespace
 
 int RawDataGraph(int, int, int event, void*, int, int) {
   if (!isGraphEvent(event)) return 0;
-  ui::processDrawEvents();
-  const int p = ui::mainpanel;
-  const ui::Cursor cursor = ui::graphCursor(p, MP::RawDataGraph, kMeasuringCursor);
-  ui::setDouble(p, MP::RawDataX, cursor.x);
-  ui::setDouble(p, MP::RawDataY, cursor.y);
+  panel::processDrawEvents();
+  const int p = panel::mainpanel;
+  const panel::Cursor cursor = panel::graphCursor(p, MP::RawDataGraph, kMeasuringCursor);
+  panel::setDouble(p, MP::RawDataX, cursor.x);
+  panel::setDouble(p, MP::RawDataY, cursor.y);
   return 0;
 }
 
 int ProcessedDataGraph(int, int control, int event, void*, int movedCursor, int) {
   if (!isGraphEvent(event)) return 0;
-  ui::processDrawEvents();
+  panel::processDrawEvents();
   showTtpReadouts(control, event, movedCursor);
   colourTtpReadouts(control);
   if (control == MP::Search) markSearchResult();
-  const int p = ui::mainpanel;
-  const ui::AxisRange x = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
-  const ui::AxisRange y = ui::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
-  ui::setIncrement(p, MP::SearchVal, (y.max - y.min) / 100);
+  const int p = panel::mainpanel;
+  const panel::AxisRange x = panel::axisRange(p, MP::ProcessedDataGraph, Axis::Bottom);
+  const panel::AxisRange y = panel::axisRange(p, MP::ProcessedDataGraph, Axis::Left);
+  panel::setIncrement(p, MP::SearchVal, (y.max - y.min) / 100);
   followLevelCursor(control, x, y);
   return 0;
 }
 
 void RestoreFoundTtp() {
-  const int p = ui::mainpanel;
+  const int p = panel::mainpanel;
   bool restored = false;
   for (const TtpSlot& slot : kTtpSlots) {
-    const std::optional<ui::CursorMark> mark =
-        ui::graphCursorMark(p, MP::ProcessedDataGraph, slot.cursor);
+    const std::optional<panel::CursorMark> mark =
+        panel::graphCursorMark(p, MP::ProcessedDataGraph, slot.cursor);
     if (!mark) continue;
     restored = true;
     if (mark->placed) {
       // The plot the search attached the cursor to is gone after a redraw: the place stays.
-      if (!ui::setGraphCursorIndex(p, MP::ProcessedDataGraph, slot.cursor, mark->at.plot,
-                                   mark->at.pointIndex))
-        ui::setGraphCursor(p, MP::ProcessedDataGraph, slot.cursor, mark->at.x, mark->at.y);
+      if (!panel::setGraphCursorIndex(p, MP::ProcessedDataGraph, slot.cursor, mark->at.plot,
+                                      mark->at.pointIndex))
+        panel::setGraphCursor(p, MP::ProcessedDataGraph, slot.cursor, mark->at.x, mark->at.y);
     }
-    ui::setTextBgColor(p, slot.readout, mark->placed ? C::Green : C::Red);
+    panel::setTextBgColor(p, slot.readout, mark->placed ? C::Green : C::Red);
   }
   if (!restored) return;
-  ProcessedDataGraph(0, MP::Search, ui::Event::Commit, nullptr, 0, 0);
-  if (ui::buttonColor(p, MP::Search) == C::Yellow) ui::setButtonColor(p, MP::Search, C::Green);
+  ProcessedDataGraph(0, MP::Search, panel::Event::Commit, nullptr, 0, 0);
+  if (panel::buttonColor(p, MP::Search) == C::Yellow)
+    panel::setButtonColor(p, MP::Search, C::Green);
 }
 
 } // namespace quelt::plot

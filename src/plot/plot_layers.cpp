@@ -1,12 +1,12 @@
 #include "plot/plot_layers.h"
 
 #include "data/data_store.h"
-#include "ui/main_panel.h"
+#include "panel/main_panel.h"
 
 namespace quelt::plot {
 
 const std::array<Layer, kLayers>& plotLayers() {
-  namespace MP = ui::MainPanel;
+  namespace MP = panel::MainPanel;
   static const std::array<Layer, kLayers> layers{{
       {&data::QUELTdata, MP::RawDataGraph, false},
       {&data::filteredData, MP::RawDataGraph, true},

@@ -1,15 +1,15 @@
 #include "quant/calibration_model.h"
 
 #include "numeric/fit.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/number_format.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_points.h"
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/number_format.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ namespace quelt::quant {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr int kCoefficients = 2;
 constexpr int kFitIterations = 100;
@@ -36,13 +36,13 @@ constexpr double kDefaultOffset = 0.0;
 int rowColor(RowKind kind) {
   switch (kind) {
   case RowKind::Point:
-    return ui::Color::Green;
+    return panel::Color::Green;
   case RowKind::Empty:
-    return ui::Color::Yellow;
+    return panel::Color::Yellow;
   case RowKind::Invalid:
     break;
   }
-  return ui::Color::Red;
+  return panel::Color::Red;
 }
 
 template <typename Span>
@@ -70,30 +70,31 @@ std::string gainRefused(double gain) {
 }
 
 double shownOr(int control, double fallback) {
-  const double v = ui::getDouble(ui::mainpanel, control);
+  const double v = panel::getDouble(panel::mainpanel, control);
   return std::isfinite(v) ? v : fallback;
 }
 
 } // namespace
 
 int CalibrationTable(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   // Only an edit of the table itself breaks its link to the sequence file it came from.
-  if (control == MP::CalibrationTable) ui::setString(ui::mainpanel, MP::CalFilename, "");
+  if (control == MP::CalibrationTable) panel::setString(panel::mainpanel, MP::CalFilename, "");
   for (int row = 1; row <= kCalibrationRows; ++row) {
-    const double concentration = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row);
-    const double ratio = ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row);
-    ui::setCellRangeTextBgColor(ui::mainpanel, MP::CalibrationTable, ui::CellRange::row(row, 2),
-                                rowColor(classifyRow(concentration, ratio)));
+    const double concentration = panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, row);
+    const double ratio = panel::cellValue(panel::mainpanel, MP::CalibrationTable, 2, row);
+    panel::setCellRangeTextBgColor(panel::mainpanel, MP::CalibrationTable,
+                                   panel::CellRange::row(row, 2),
+                                   rowColor(classifyRow(concentration, ratio)));
   }
   return 0;
 }
 
 int Model(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   const CalibrationPoints points = collectCalibrationPoints();
   if (points.n < 3) {
-    ui::messagePopup("Error", "At least 3 cal values are required to generate a model");
+    panel::messagePopup("Error", "At least 3 cal values are required to generate a model");
     return -1;
   }
 
@@ -104,7 +105,7 @@ int Model(int, int control, int event, void*, int, int) {
 
   if (control == MP::Model) {
     if (const std::string reason = degenerateData(points); !reason.empty()) {
-      ui::messagePopup("Error", reason);
+      panel::messagePopup("Error", reason);
       return -1;
     }
     const numeric::FitResult fit = numeric::nonlinearFit(points.concentrations(), points.ratios(),
@@ -112,12 +113,12 @@ int Model(int, int control, int event, void*, int, int) {
     const double gain = fit.coefficients[0];
     const double offset = fit.coefficients[1];
     if (!(gain <= kGainMaximum) || !std::isfinite(gain) || !std::isfinite(offset)) {
-      ui::messagePopup("Error", gainRefused(gain));
+      panel::messagePopup("Error", gainRefused(gain));
       return -1;
     }
     coefficients = {gain, offset};
-    ui::setDouble(ui::mainpanel, MP::ModelGain, gain);
-    ui::setDouble(ui::mainpanel, MP::ModelOffset, offset);
+    panel::setDouble(panel::mainpanel, MP::ModelGain, gain);
+    panel::setDouble(panel::mainpanel, MP::ModelOffset, offset);
   }
   // R² always belongs to the coefficients shown, fitted or typed.
   for (std::size_t i = 0; i < points.n; ++i)
@@ -127,7 +128,7 @@ int Model(int, int control, int event, void*, int, int) {
   const numeric::GoodnessOfFit quality = numeric::goodnessOfFit(
       points.ratios(), fittedRatios, std::span(weights).first(points.n), kCoefficients);
   // Ratios without spread leave R² undefined: the readout shows that rather than a number.
-  ui::setDouble(ui::mainpanel, MP::ModelRsq, quality.rSquared);
+  panel::setDouble(panel::mainpanel, MP::ModelRsq, quality.rSquared);
   return 0;
 }
 
@@ -140,15 +141,15 @@ void showInterval(double ratio, double concentration) {
   if (calibration.statistics && std::isfinite(concentration)) {
     const ConcentrationEstimate estimate =
         estimateConcentration(*calibration.statistics, calibration.line, ratio);
-    const ui::NumberFormat format{ui::NumberFormat::Style::Scientific, 2};
+    const panel::NumberFormat format{panel::NumberFormat::Style::Scientific, 2};
     if (estimate.interval)
-      text = ui::formatNumber(estimate.interval->low, format) + " to " +
-             ui::formatNumber(estimate.interval->high, format);
+      text = panel::formatNumber(estimate.interval->low, format) + " to " +
+             panel::formatNumber(estimate.interval->high, format);
     else
       text = "unbounded";
     if (estimate.extrapolated) text += ", extrapolated";
   }
-  ui::setString(ui::mainpanel, MP::ConcentrationInterval, text);
+  panel::setString(panel::mainpanel, MP::ConcentrationInterval, text);
 }
 
 } // namespace
@@ -158,13 +159,13 @@ double ModelFunct(double x, const double* coefficients, int) {
 }
 
 int Estimate(int, int, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
-  const double ratio = ui::getDouble(ui::mainpanel, MP::TTPratio);
-  const double gain = ui::getDouble(ui::mainpanel, MP::ModelGain);
-  const double offset = ui::getDouble(ui::mainpanel, MP::ModelOffset);
+  if (event != panel::Event::Commit) return 0;
+  const double ratio = panel::getDouble(panel::mainpanel, MP::TTPratio);
+  const double gain = panel::getDouble(panel::mainpanel, MP::ModelGain);
+  const double offset = panel::getDouble(panel::mainpanel, MP::ModelOffset);
   // Stored as it comes out: a ratio that is not a number or an overflow reads "n/a" or "inf".
   const double concentration = concentrationOf({gain, offset}, ratio);
-  ui::setDouble(ui::mainpanel, MP::Concentration, concentration);
+  panel::setDouble(panel::mainpanel, MP::Concentration, concentration);
   showInterval(ratio, concentration);
   return 0;
 }

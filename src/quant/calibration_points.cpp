@@ -1,7 +1,7 @@
 #include "quant/calibration_points.h"
 
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <cmath>
 
@@ -18,8 +18,9 @@ CalibrationPoints collectCalibrationPoints() {
   CalibrationPoints points;
   for (int row = 1; row <= kCalibrationRows; ++row) {
     const double concentration =
-        ui::cellValue(ui::mainpanel, ui::MainPanel::CalibrationTable, 1, row);
-    const double ratio = ui::cellValue(ui::mainpanel, ui::MainPanel::CalibrationTable, 2, row);
+        panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, 1, row);
+    const double ratio =
+        panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, 2, row);
     if (classifyRow(concentration, ratio) != RowKind::Point) continue;
     points.x[points.n] = concentration;
     points.y[points.n] = ratio;

@@ -1,17 +1,17 @@
 #include "quant/current_calibration.h"
 
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 namespace quelt::quant {
 
 CurrentCalibration currentCalibration() {
-  namespace MP = ui::MainPanel;
+  namespace MP = panel::MainPanel;
   CurrentCalibration c;
   c.points = collectCalibrationPoints();
-  c.line = {ui::getDouble(ui::mainpanel, MP::ModelGain),
-            ui::getDouble(ui::mainpanel, MP::ModelOffset)};
-  c.rSquared = ui::getDouble(ui::mainpanel, MP::ModelRsq);
+  c.line = {panel::getDouble(panel::mainpanel, MP::ModelGain),
+            panel::getDouble(panel::mainpanel, MP::ModelOffset)};
+  c.rSquared = panel::getDouble(panel::mainpanel, MP::ModelRsq);
   if (isFittedTo(c.points.concentrations(), c.points.ratios(), c.line))
     c.statistics = calibrationStatistics(c.points.concentrations(), c.points.ratios(), c.line);
   return c;

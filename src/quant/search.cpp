@@ -1,15 +1,15 @@
 #include "quant/search.h"
 
 #include "data/data_store.h"
+#include "panel/colors.h"
+#include "panel/dialogs.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/number_format.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
 #include "quant/channel_outcome.h"
 #include "quant/search_inputs.h"
-#include "ui/colors.h"
-#include "ui/dialogs.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/number_format.h"
-#include "ui/toolkit.h"
 
 #include <array>
 #include <cmath>
@@ -19,7 +19,7 @@ namespace quelt::quant {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // Channel A then B: the cursor of the processed graph, its readouts and the name of its
 // tangent line.
@@ -42,9 +42,9 @@ bool finite(const TangentLine& l) {
 
 void drawTangent(const TangentLine& line, const char* name) {
   if (!finite(line)) return;
-  const int handle = ui::plotLine(ui::mainpanel, MP::ProcessedDataGraph, line.x1, line.y1, line.x2,
-                                  line.y2, ui::Color::White);
-  if (handle != 0) ui::setPlotLegend(ui::mainpanel, MP::ProcessedDataGraph, handle, name);
+  const int handle = panel::plotLine(panel::mainpanel, MP::ProcessedDataGraph, line.x1, line.y1,
+                                     line.x2, line.y2, panel::Color::White);
+  if (handle != 0) panel::setPlotLegend(panel::mainpanel, MP::ProcessedDataGraph, handle, name);
 }
 
 // Puts the channel's cursor on what the search found. True when found.
@@ -53,9 +53,9 @@ bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
   if (!result.index || result.block == nullptr) return false;
   // The cursor sits on the plot the redraw made of this channel of this block; a plot that is
   // not there leaves the cursor where it was and the channel not found.
-  return ui::setGraphCursorIndex(ui::mainpanel, MP::ProcessedDataGraph, slot.cursor,
-                                 result.block->plotHandles[static_cast<std::size_t>(slot.channel)],
-                                 *result.index);
+  return panel::setGraphCursorIndex(
+      panel::mainpanel, MP::ProcessedDataGraph, slot.cursor,
+      result.block->plotHandles[static_cast<std::size_t>(slot.channel)], *result.index);
 }
 
 // "positive, SNR 352": the call and how far the rise stands out of the baseline noise (a
@@ -63,22 +63,22 @@ bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
 std::string callText(const ChannelOutcome& outcome) {
   std::string text(callName(outcome.call));
   if (std::isfinite(outcome.snr))
-    text += ", SNR " + ui::formatNumber(outcome.snr, {ui::NumberFormat::Style::Fixed,
-                                                      outcome.snr < 100 ? 1 : 0});
+    text += ", SNR " + panel::formatNumber(outcome.snr, {panel::NumberFormat::Style::Fixed,
+                                                         outcome.snr < 100 ? 1 : 0});
   return text;
 }
 
 void showEvidence(const ChannelSlot& slot, const ChannelOutcome& outcome) {
-  ui::setString(ui::mainpanel, slot.call, callText(outcome));
-  ui::setString(ui::mainpanel, slot.flags, flagCodes(outcome.flags));
-  ui::setValueTooltip(ui::mainpanel, slot.flags, flagExplanations(outcome.flags));
+  panel::setString(panel::mainpanel, slot.call, callText(outcome));
+  panel::setString(panel::mainpanel, slot.flags, flagCodes(outcome.flags));
+  panel::setValueTooltip(panel::mainpanel, slot.flags, flagExplanations(outcome.flags));
 }
 
 // One Value box for two channels: it shows A's automatic Value, or B's when A has none.
 void showAutomaticValue(const std::array<ChannelOutcome, 2>& outcomes) {
   for (const ChannelOutcome& outcome : outcomes)
     if (outcome.threshold && std::isfinite(*outcome.threshold)) {
-      ui::setDouble(ui::mainpanel, MP::SearchVal, *outcome.threshold);
+      panel::setDouble(panel::mainpanel, MP::SearchVal, *outcome.threshold);
       return;
     }
 }
@@ -86,29 +86,29 @@ void showAutomaticValue(const std::array<ChannelOutcome, 2>& outcomes) {
 } // namespace
 
 int SearchType(int, int, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   // The bottom-plot items line up with the search methods.
-  ui::setInt(ui::mainpanel, MP::PlotRight, ui::getInt(ui::mainpanel, MP::SearchType));
-  ui::callControlCallback(MP::PlotRight, 0, ui::Event::Commit);
+  panel::setInt(panel::mainpanel, MP::PlotRight, panel::getInt(panel::mainpanel, MP::SearchType));
+  panel::callControlCallback(MP::PlotRight, 0, panel::Event::Commit);
   return 0;
 }
 
 int Search(int, int control, int event, void*, int, int) {
-  if (event != ui::Event::Commit) return 0;
+  if (event != panel::Event::Commit) return 0;
   // A Value typed by hand is the Value to search with.
-  if (control == MP::SearchVal) ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
+  if (control == MP::SearchVal) panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
   if (data::decimData.valid == 0) {
-    if (control == MP::Search) ui::messagePopup("Error", "You need analyzed data first!");
+    if (control == MP::Search) panel::messagePopup("Error", "You need analyzed data first!");
     return 0;
   }
 
   const SearchSettings settings = readSearchSettings();
   const RunFacts facts = readRunFacts();
   // The redraw shows the method's stage and removes the tangent lines of an earlier search.
-  SearchType(0, MP::Search, ui::Event::Commit, nullptr, 0, 0);
+  SearchType(0, MP::Search, panel::Event::Commit, nullptr, 0, 0);
 
   for (const ChannelSlot& slot : kSearchedChannels)
-    ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Red);
+    panel::setTextBgColor(panel::mainpanel, slot.readout, panel::Color::Red);
   std::array<ChannelOutcome, 2> outcomes;
   for (const ChannelSlot& slot : kSearchedChannels) {
     ChannelOutcome& outcome = outcomes[static_cast<std::size_t>(slot.channel)];
@@ -116,11 +116,11 @@ int Search(int, int control, int event, void*, int, int) {
     showEvidence(slot, outcome);
     if (!facts.present[static_cast<std::size_t>(slot.channel)]) continue;
     if (placeCursor(slot, outcome.result))
-      ui::setTextBgColor(ui::mainpanel, slot.readout, ui::Color::Green);
+      panel::setTextBgColor(panel::mainpanel, slot.readout, panel::Color::Green);
   }
   if (settings.autoThreshold) showAutomaticValue(outcomes);
 
-  ui::callControlCallback(MP::ProcessedDataGraph, MP::Search, ui::Event::Commit);
+  panel::callControlCallback(MP::ProcessedDataGraph, MP::Search, panel::Event::Commit);
   pipeline::TrackProgress(pipeline::Stage::Searched);
   return 0;
 }

@@ -1,9 +1,9 @@
 #include "quant/search_inputs.h"
 
 #include "data/data_store.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/normalisation.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,15 +12,15 @@ namespace quelt::quant {
 
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 using data::colData;
 using data::dataLoc;
 using data::hasData;
 
 // Processed blocks share the decimated sample spacing: intTime, or the decimation resolution.
 double sampleSpacing() {
-  if (ui::getInt(ui::mainpanel, MP::DecimationType) != 0)
-    return ui::getDouble(ui::mainpanel, MP::DecimationRes);
+  if (panel::getInt(panel::mainpanel, MP::DecimationType) != 0)
+    return panel::getDouble(panel::mainpanel, MP::DecimationRes);
   return data::intTime;
 }
 
@@ -44,7 +44,7 @@ double readingInterval(int channel, int lines) {
 }
 
 bool reachesSaturation(int channel, int lines) {
-  const double saturation = ui::getDouble(ui::mainpanel, MP::SaturtationVal);
+  const double saturation = panel::getDouble(panel::mainpanel, MP::SaturtationVal);
   const auto values = rawColumn(data::kValueEntry + channel, lines);
   return std::any_of(values.begin(), values.end(), [&](double v) { return v >= saturation; });
 }
@@ -53,14 +53,14 @@ bool reachesSaturation(int channel, int lines) {
 
 SearchSettings readSearchSettings() {
   SearchSettings s;
-  s.method = ui::getInt(ui::mainpanel, MP::SearchType);
-  s.normTime = ui::getDouble(ui::mainpanel, MP::NormTime);
-  s.posTime = ui::getDouble(ui::mainpanel, MP::PosTime);
-  s.actualGain = ui::getInt(ui::mainpanel, MP::ActualGain) != 0;
-  s.value = ui::getDouble(ui::mainpanel, MP::SearchVal);
-  s.width = peakFitWidth(ui::getDouble(ui::mainpanel, MP::PeakWidth), sampleSpacing(),
+  s.method = panel::getInt(panel::mainpanel, MP::SearchType);
+  s.normTime = panel::getDouble(panel::mainpanel, MP::NormTime);
+  s.posTime = panel::getDouble(panel::mainpanel, MP::PosTime);
+  s.actualGain = panel::getInt(panel::mainpanel, MP::ActualGain) != 0;
+  s.value = panel::getDouble(panel::mainpanel, MP::SearchVal);
+  s.width = peakFitWidth(panel::getDouble(panel::mainpanel, MP::PeakWidth), sampleSpacing(),
                          data::diffData.count);
-  s.autoThreshold = ui::getInt(ui::mainpanel, MP::AutoThreshold) != 0;
+  s.autoThreshold = panel::getInt(panel::mainpanel, MP::AutoThreshold) != 0;
   return s;
 }
 
@@ -74,8 +74,9 @@ RunFacts readRunFacts() {
     facts.saturated[i] = reachesSaturation(c, lines);
     facts.readingInterval[i] = readingInterval(c, lines);
     const int value = pipeline::NormColumn::Value;
-    facts.levels[i] = {ui::cellValue(ui::mainpanel, MP::NormTable, value, pipeline::normRow(c)),
-                       ui::cellValue(ui::mainpanel, MP::NormTable, value, pipeline::posRow(c))};
+    facts.levels[i] = {
+        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::normRow(c)),
+        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::posRow(c))};
   }
   return facts;
 }

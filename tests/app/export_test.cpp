@@ -1,10 +1,10 @@
 #include "app/data_export.h"
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
 #include "tiny_file_system.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ class ExportTest : public test::HeadlessProgramTest {
 protected:
   void exportTo(const fs::path& folder) {
     dialogs().answer(folder.string());
-    menu(ui::FileMenu::Export);
+    menu(panel::FileMenu::Export);
   }
   // A block holding data: a distinct value in every cell.
   static void fill(data::ChannelBlock& block, double base, int count = data::kCapacity) {
@@ -84,12 +84,12 @@ protected:
 
 TEST_F(ExportTest, NothingToExportAfterStartUp) {
   std::vector<std::pair<int, bool>> shown;
-  ui::setRuntimeHooks(
+  panel::setRuntimeHooks(
       {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
   exportTo(folder_);
   dialogs().answer(std::nullopt);
-  menu(ui::FileMenu::Export);
-  ui::setRuntimeHooks({});
+  menu(panel::FileMenu::Export);
+  panel::setRuntimeHooks({});
   EXPECT_TRUE(namesIn(folder_).empty());
   EXPECT_TRUE(messages().empty());
   ASSERT_EQ(dialogs().requests().size(), 2u);
@@ -227,7 +227,7 @@ TEST_F(ExportTest, UnwritableFolderGivesOneMessageNamingTheFiles) {
   fs::create_directory(folder_ / "QUELT.csv");
   // One message: the files that could not be written, where, and why.
   auto oneFor = [](const fs::path& folder, const std::string& files, const std::string& why) {
-    return std::vector<ui::ScriptedDialogs::Message>{
+    return std::vector<panel::ScriptedDialogs::Message>{
         {"Error", kNotWritten, files + " in " + folder.string() + ": " + why}};
   };
   exportTo(folder_ / "plain");
@@ -257,7 +257,7 @@ TEST_F(ExportTest, ReadOnlyFolderGivesOneMessageNamingTheFiles) {
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   exportTo(folder_);
   fs::permissions(folder_, fs::perms::owner_all);
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+  EXPECT_EQ(messages(), (std::vector<panel::ScriptedDialogs::Message>{
                             {"Error", kNotWritten,
                              "QUELT.csv and Differentiated.csv in " + folder_.string() +
                                  ": Permission denied"}}));
@@ -273,7 +273,7 @@ TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
   dialogs().answerConfirm(true);
   exportTo(disk.path());
   // Each file's data do not fit: the files of an earlier export stay, no half file is left.
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+  EXPECT_EQ(messages(), (std::vector<panel::ScriptedDialogs::Message>{
                             {"Error", kNotWritten,
                              "QUELT.csv and Filtered.csv in " + disk.path().string() +
                                  ": No space left on device"}}));
@@ -294,7 +294,7 @@ TEST_F(ExportTest, PipesAreRefusedAndLinksReplacedNeverFollowed) {
   ASSERT_EQ(::mkfifo((chosen / "Filtered.csv").c_str(), 0666), 0);
   dialogs().answerConfirm(true);
   exportTo(chosen);
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+  EXPECT_EQ(messages(), (std::vector<panel::ScriptedDialogs::Message>{
                             {"Error", kNotWritten,
                              "Filtered.csv in " + chosen.string() +
                                  ": it is a device, a pipe or a socket, not a regular file"}}));

@@ -2,10 +2,10 @@
 #include "data/data_store.h"
 #include "headless_program.h"
 #include "import/rdml_reader.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 namespace quelt::app {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace rdml = importing::rdml;
-using Message = ui::ScriptedDialogs::Message;
+using Message = panel::ScriptedDialogs::Message;
 
 constexpr const char* kOneReagent = "60000,5|0:2,3,0,4,0,0";
 constexpr const char* kTwoReagents = "60000,5|0:2,3,0,4,5,0";
@@ -67,14 +67,14 @@ protected:
     clearMessages();
   }
   // File > Open RDML... on path, the dialog doing what actions does.
-  void open(const std::string& path, std::function<void(ui::ReactionBrowser&)> actions) {
+  void open(const std::string& path, std::function<void(panel::ReactionBrowser&)> actions) {
     dialogs().answer(path);
     dialogs().answerBrowse(std::move(actions));
-    menu(ui::FileMenu::OpenRdml);
+    menu(panel::FileMenu::OpenRdml);
   }
   void exportTo(const std::filesystem::path& path) {
     dialogs().answer(path.string());
-    menu(ui::FileMenu::ExportRdml);
+    menu(panel::FileMenu::ExportRdml);
   }
 };
 
@@ -82,9 +82,9 @@ protected:
 // then all in turn with a result per well, and Export RDML writes each TTP as the well's Cq.
 TEST_F(RdmlWindowTest, ReactionsAreListedAnalysedAndExported) {
   useFormat(kOneReagent);
-  std::vector<ui::ReactionBrowser::Row> before, after;
+  std::vector<panel::ReactionBrowser::Row> before, after;
   std::optional<double> lastTtp;
-  open(realRdml(), [&](ui::ReactionBrowser& browser) {
+  open(realRdml(), [&](panel::ReactionBrowser& browser) {
     EXPECT_EQ(browser.fileName(), "qpcr_rnasep_standards.rdml");
     EXPECT_EQ(browser.targets(), std::vector<std::string>{"RNase P"});
     EXPECT_EQ(browser.targetA(), "RNase P");
@@ -95,11 +95,11 @@ TEST_F(RdmlWindowTest, ReactionsAreListedAnalysedAndExported) {
     EXPECT_EQ(text(MP::Filename), "qpcr_rnasep_standards.rdml " + before[9].well);
     browser.analyseAll();
     after = browser.rows();
-    if (textColor(MP::TTPChanA) == static_cast<int>(ui::Color::Green))
+    if (textColor(MP::TTPChanA) == static_cast<int>(panel::Color::Green))
       lastTtp = value(MP::TTPChanA);
   });
   ASSERT_EQ(before.size(), 24u);
-  const ui::ReactionBrowser::Row& b2 = before[9];
+  const panel::ReactionBrowser::Row& b2 = before[9];
   EXPECT_EQ(b2.well, "B2");
   EXPECT_EQ(b2.sample, "STD_RNase P_10000.0");
   EXPECT_EQ(b2.type, "std");
@@ -124,9 +124,9 @@ TEST_F(RdmlWindowTest, ReactionsAreListedAnalysedAndExported) {
   }
 
   // Opened again and closed: nothing of it analysed, and the reaction loaded is no run file.
-  open(realRdml(), [](ui::ReactionBrowser&) {});
+  open(realRdml(), [](panel::ReactionBrowser&) {});
   clearMessages();
-  menu(ui::FileMenu::ExportRdml);
+  menu(panel::FileMenu::ExportRdml);
   EXPECT_EQ(dialogs().statusNotes().back(),
             "Nothing exported: no run or reaction has been analysed");
 }
@@ -136,20 +136,20 @@ TEST_F(RdmlWindowTest, StandardsFillTheCalibrationTable) {
   const std::string path = twoTargetFile(dir);
   useFormat(kTwoReagents);
   bool filled = false;
-  open(path, [&](ui::ReactionBrowser& browser) {
+  open(path, [&](panel::ReactionBrowser& browser) {
     EXPECT_EQ(browser.targetB(), "control");
     ASSERT_EQ(browser.rows().size(), 4u);
     filled = browser.fillCalibration();
   });
   ASSERT_TRUE(filled) << (messages().empty() ? "" : messages()[0].text);
   EXPECT_EQ(text(MP::CalFilename), "two targets.xml");
-  EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, 1), 1000.0);
-  EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, 2), 10.0);
-  EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, 3), 0.0);
+  EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, 1), 1000.0);
+  EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, 2), 10.0);
+  EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, 3), 0.0);
 
   // Without a target for B there is no ratio to fit.
   useFormat(kOneReagent);
-  open(path, [&](ui::ReactionBrowser& browser) {
+  open(path, [&](panel::ReactionBrowser& browser) {
     browser.chooseTargets("gene", "");
     EXPECT_EQ(browser.rows().size(), 4u);
     EXPECT_FALSE(browser.fillCalibration());
@@ -163,7 +163,7 @@ TEST_F(RdmlWindowTest, ChoicesThatCannotWorkSayWhy) {
   test::TempDir dir;
   const std::string path = twoTargetFile(dir);
   useFormat(kOneReagent);
-  open(path, [&](ui::ReactionBrowser& browser) {
+  open(path, [&](panel::ReactionBrowser& browser) {
     EXPECT_EQ(browser.targetB(), ""); // the format reads no channel B
     browser.chooseTargets("nothing", "");
     EXPECT_TRUE(browser.rows().empty());
@@ -177,7 +177,7 @@ TEST_F(RdmlWindowTest, ChoicesThatCannotWorkSayWhy) {
 
   test::writeFile(dir / "broken.rdml", "<rdml><sample></rdml>");
   dialogs().answer((dir / "broken.rdml").string());
-  menu(ui::FileMenu::OpenRdml);
+  menu(panel::FileMenu::OpenRdml);
   EXPECT_EQ(messages().back().text, "The RDML file could not be read");
   EXPECT_NE(messages().back().detail.find("not well-formed"), std::string::npos);
   EXPECT_EQ(dialogs().requests().back().kind, "open"); // no reaction dialog
@@ -187,7 +187,7 @@ TEST_F(RdmlWindowTest, ChoicesThatCannotWorkSayWhy) {
 // write; a failed write says so.
 TEST_F(RdmlWindowTest, ExportWritesTheRunLoadedOrSaysWhyNot) {
   test::TempDir dir;
-  menu(ui::FileMenu::ExportRdml);
+  menu(panel::FileMenu::ExportRdml);
   EXPECT_EQ(dialogs().statusNotes().back(),
             "Nothing exported: no run or reaction has been analysed");
   EXPECT_TRUE(dialogs().requests().empty()); // no file is asked for
@@ -210,7 +210,7 @@ TEST_F(RdmlWindowTest, ExportWritesTheRunLoadedOrSaysWhyNot) {
 // The Cq come from the run's result record: the search's TTPs, whatever the readouts show.
 TEST_F(RdmlWindowTest, ExportWritesTheSearchedTtpsNotTheReadouts) {
   useFormat(kTwoReagents);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   dialogs().answer(test::sourcePath("tests/data/rdml/runs/rnasep_05.csv").string());
   ASSERT_EQ(press(MP::Load), 0);
   test::TempDir dir;
@@ -227,8 +227,8 @@ TEST_F(RdmlWindowTest, ExportWritesTheSearchedTtpsNotTheReadouts) {
   };
   const auto searched = cqs("searched.rdml");
   ASSERT_TRUE(searched.first && searched.second);
-  ui::setTextBgColor(ui::mainpanel, MP::TTPChanA, ui::Color::Red);
-  ui::clearValue(ui::mainpanel, MP::TTPChanB);
+  panel::setTextBgColor(panel::mainpanel, MP::TTPChanA, panel::Color::Red);
+  panel::clearValue(panel::mainpanel, MP::TTPChanB);
   EXPECT_EQ(cqs("repainted.rdml"), searched);
 }
 

@@ -5,11 +5,11 @@
 #include "app/settings_changes.h"
 #include "app/settings_file.h"
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/number_format.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/number_format.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 namespace quelt::app {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 std::string example(const std::string& name) {
   return test::sourcePath("examples/" + name).string();
@@ -46,7 +46,7 @@ TEST(Provenance, Sha256OfBytesAndFilesMatchesThePublishedVectors) {
 class ResultRecordTest : public test::HeadlessProgramTest {
 protected:
   void load(const std::string& file) {
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
     dialogs().answer(file);
     ASSERT_EQ(press(MP::Load), 0);
   }
@@ -55,8 +55,8 @@ protected:
     const double concentrations[] = {1, 10, 100, 1000};
     for (int row = 1; row <= 4; ++row) {
       const double c = concentrations[row - 1];
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, c);
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row, -0.2 * std::log(c) + 1.5);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, row, c);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, row, -0.2 * std::log(c) + 1.5);
     }
     ASSERT_EQ(press(MP::Model), 0);
   }
@@ -68,14 +68,14 @@ TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
   const double values[] = {0.0, 0.0, 1.5, 0.5};
   for (int method = 0; method <= 3; ++method) {
     SCOPED_TRACE(method);
-    ui::setInt(ui::mainpanel, MP::SearchType, method);
-    ui::setDouble(ui::mainpanel, MP::SearchVal, values[method]);
+    panel::setInt(panel::mainpanel, MP::SearchType, method);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, values[method]);
     ASSERT_EQ(press(MP::Search), 0);
     const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
     EXPECT_EQ(r.searchMethod, method);
     const int readouts[] = {MP::TTPChanA, MP::TTPChanB};
     for (int c = 0; c < 2; ++c) {
-      ASSERT_EQ(r.channels[c].found(), textColor(readouts[c]) == ui::Color::Green);
+      ASSERT_EQ(r.channels[c].found(), textColor(readouts[c]) == panel::Color::Green);
       ASSERT_TRUE(r.channels[c].found());
       EXPECT_EQ(*r.channels[c].ttp, value(readouts[c]));
     }
@@ -92,9 +92,9 @@ TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
 std::array<std::array<std::optional<double>, 4>, 2> selectedTtps(bool autoThreshold, double typed) {
   std::array<std::array<std::optional<double>, 4>, 2> ttps;
   for (int method = 0; method < 4; ++method) {
-    ui::setInt(ui::mainpanel, MP::AutoThreshold, autoThreshold ? 1 : 0);
-    ui::setInt(ui::mainpanel, MP::SearchType, method);
-    ui::setDouble(ui::mainpanel, MP::SearchVal, typed);
+    panel::setInt(panel::mainpanel, MP::AutoThreshold, autoThreshold ? 1 : 0);
+    panel::setInt(panel::mainpanel, MP::SearchType, method);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, typed);
     const ResultRecord r = makeResultRecord("run.csv", true);
     for (std::size_t c = 0; c < 2; ++c)
       ttps[c][static_cast<std::size_t>(method)] = r.channels[c].ttp;
@@ -105,15 +105,15 @@ std::array<std::array<std::optional<double>, 4>, 2> selectedTtps(bool autoThresh
 TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUnit) {
   // With the negatives subtracted, a typed peak height of 0 finds an early noise peak, which
   // the Value derived from the rise does not.
-  ui::setString(ui::mainpanel, MP::Columns, "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8");
+  panel::setString(panel::mainpanel, MP::Columns, "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8");
   ASSERT_EQ(press(MP::Columns), 0);
-  ui::setInt(ui::mainpanel, MP::SubtractNeg, 1);
+  panel::setInt(panel::mainpanel, MP::SubtractNeg, 1);
   load(example("mq741_with_negatives.csv"));
   // With Auto, every method derives its own Value whichever is selected.
   const auto automatic = selectedTtps(true, 0.0);
   for (int selected = 0; selected < 4; ++selected) {
     SCOPED_TRACE(selected);
-    ui::setInt(ui::mainpanel, MP::SearchType, selected);
+    panel::setInt(panel::mainpanel, MP::SearchType, selected);
     const ResultRecord r = makeResultRecord("run.csv", true);
     for (std::size_t c = 0; c < 2; ++c) {
       EXPECT_EQ(r.channels[c].ttpByMethod, automatic[c]);
@@ -125,7 +125,7 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
   const double peak = 0.0;
   const auto typed = selectedTtps(false, peak);
   ASSERT_NE(typed[0][1], automatic[0][1]) << "the typed Value must make a difference here";
-  ui::setInt(ui::mainpanel, MP::SearchType, 1);
+  panel::setInt(panel::mainpanel, MP::SearchType, 1);
   const ResultRecord r = makeResultRecord("run.csv", true);
   for (std::size_t c = 0; c < 2; ++c) {
     EXPECT_EQ(r.channels[c].ttpByMethod[0], typed[c][0]);
@@ -134,8 +134,8 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
     EXPECT_EQ(r.channels[c].ttpByMethod[3], automatic[c][3]);
   }
   // and the other way round: a typed level is the normalised method's alone.
-  ui::setInt(ui::mainpanel, MP::SearchType, 2);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.5);
+  panel::setInt(panel::mainpanel, MP::SearchType, 2);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1.5);
   const ResultRecord level = makeResultRecord("run.csv", true);
   EXPECT_EQ(level.channels[0].ttpByMethod[0], automatic[0][0]);
   EXPECT_EQ(level.channels[0].ttpByMethod[1], automatic[0][1]);
@@ -144,13 +144,13 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
 }
 
 TEST_F(ResultRecordTest, AChannelNotPresentOrARunNotLoadedIsNotFound) {
-  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:1,2,4,1,0,4"); // one reagent
+  panel::setString(panel::mainpanel, MP::Columns, "950,4|0:1,2,4,1,0,4"); // one reagent
   ASSERT_EQ(press(MP::Columns), 0);
   load(example("mq741_one_reagent.csv"));
   const ResultRecord one = makeResultRecord(example("mq741_one_reagent.csv"), true);
   EXPECT_TRUE(one.channels[0].found());
   EXPECT_FALSE(one.channels[1].found());
-  EXPECT_EQ(textColor(MP::TTPChanB), ui::Color::Red);
+  EXPECT_EQ(textColor(MP::TTPChanB), panel::Color::Red);
   EXPECT_FALSE(one.ratio.has_value());
   EXPECT_FALSE(one.concentration.has_value());
 
@@ -202,9 +202,9 @@ TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsI
   const double scatter[] = {0.01, -0.012, 0.006, -0.004};
   for (int row = 1; row <= 4; ++row) {
     const double c = concentrations[row - 1];
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, c);
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row,
-                     -0.2 * std::log(c) + 1.5 + scatter[row - 1]);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, row, c);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, row,
+                        -0.2 * std::log(c) + 1.5 + scatter[row - 1]);
   }
   ASSERT_EQ(press(MP::Model), 0);
   ASSERT_EQ(press(MP::Estimate), 0);
@@ -212,10 +212,10 @@ TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsI
   ASSERT_TRUE(r.concentration.has_value());
   ASSERT_TRUE(r.concentration->interval.has_value());
   ASSERT_FALSE(r.concentration->extrapolated);
-  const ui::NumberFormat format{ui::NumberFormat::Style::Scientific, 2};
+  const panel::NumberFormat format{panel::NumberFormat::Style::Scientific, 2};
   EXPECT_EQ(text(MP::ConcentrationInterval),
-            ui::formatNumber(r.concentration->interval->low, format) + " to " +
-                ui::formatNumber(r.concentration->interval->high, format));
+            panel::formatNumber(r.concentration->interval->low, format) + " to " +
+                panel::formatNumber(r.concentration->interval->high, format));
 
   // A ratio beyond the calibration: emptied with the concentration, then extrapolated.
   ASSERT_EQ(commit(MP::TTPratio, 0.0), 0);
@@ -225,14 +225,14 @@ TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsI
   EXPECT_NE(beyond.find(" to "), std::string::npos) << beyond;
   EXPECT_NE(beyond.find(", extrapolated"), std::string::npos) << beyond;
   // A calibration point changed after the fit: the interval no longer holds.
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, 1, 1.6);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, 1, 1.6);
   EXPECT_EQ(text(MP::ConcentrationInterval), "");
   EXPECT_FALSE(std::isnan(value(MP::Concentration))) << "the estimate itself rests on the model";
 }
 
 TEST_F(ResultRecordTest, ProvenanceNamesTheFileTheSettingsAndTheVersion) {
   load(example("unknown_sample.csv"));
-  ui::setInt(ui::mainpanel, MP::FilterOrder, 7);
+  panel::setInt(panel::mainpanel, MP::FilterOrder, 7);
   const ResultRecord r = makeResultRecord(example("unknown_sample.csv"), true);
   EXPECT_EQ(r.sha256, sha256Hex(test::readFile(example("unknown_sample.csv"))));
   EXPECT_EQ(r.version, buildVersion());
@@ -249,8 +249,8 @@ TEST_F(ResultRecordTest, SettingsChangesAreTheItemsThatDifferFromAFreshStart) {
   EXPECT_EQ(freshStartSettings,
             test::readFile(test::sourcePath("tests/data/settings/fresh_start.ini")));
   EXPECT_TRUE(settingsChanges(freshStartSettings, currentSettingsText()).empty());
-  ui::setInt(ui::mainpanel, MP::FilterOrder, 7);
-  ui::setString(ui::mainpanel, MP::Columns, "60000,5|0:2,3,0,4,5,0");
+  panel::setInt(panel::mainpanel, MP::FilterOrder, 7);
+  panel::setString(panel::mainpanel, MP::Columns, "60000,5|0:2,3,0,4,5,0");
   const std::vector<SettingChange> changes =
       settingsChanges(freshStartSettings, currentSettingsText());
   ASSERT_EQ(changes.size(), 2u);
@@ -313,7 +313,7 @@ TEST_F(ResultRecordTest, ExportDataWritesTheRecordOfTheLoadedRunBesideTheStageFi
   load(example("mq741_run.csv"));
   test::TempDir dir;
   dialogs().answer(dir.path().string());
-  menu(ui::FileMenu::Export);
+  menu(panel::FileMenu::Export);
   EXPECT_TRUE(messages().empty());
   const std::string csv = test::readFile(dir / "Results.csv");
   EXPECT_NE(csv.find(",A," + jsonNumber(value(MP::TTPChanA)) + ",true,"), std::string::npos) << csv;

@@ -2,11 +2,11 @@
 #include "app/settings_storage.h"
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
 #include "tiny_file_system.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 namespace quelt::app {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 const char* const kSaved = "Your settings file has been saved";
@@ -53,7 +53,7 @@ protected:
   // Settings > Save into a file; the text written, or "" when nothing was.
   std::string save(const fs::path& path) {
     dialogs().answer(path.string());
-    menu(ui::SettingsMenu::Save);
+    menu(panel::SettingsMenu::Save);
     std::error_code error;
     return fs::is_regular_file(path, error) ? test::readFile(path) : std::string();
   }
@@ -65,14 +65,14 @@ protected:
   }
   void load(const fs::path& path) {
     dialogs().answer(path.string());
-    menu(ui::SettingsMenu::Load);
+    menu(panel::SettingsMenu::Load);
   }
   void loadText(const std::string& text) {
     test::writeFile(folder_ / "load.ini", text);
     load(folder_ / "load.ini");
   }
-  std::vector<ui::ScriptedDialogs::Message> only(const char* title, const char* text,
-                                                 const std::string& detail = {}) {
+  std::vector<panel::ScriptedDialogs::Message> only(const char* title, const char* text,
+                                                    const std::string& detail = {}) {
     return {{title, text, detail}};
   }
 
@@ -95,41 +95,30 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEverySavedControl) {
     int control;
     double value;
   } numbers[] = {
-      {MP::IntTime, 250},
-      {MP::TimeData, 0},
-      {MP::NullVal, -100.25},
-      {MP::SaturtationVal, 65535.5},
-      {MP::AutoAnalysis, 1},
-      {MP::FilterFreq, 30.5},
-      {MP::FilterOrder, 7},
-      {MP::DelayCompensation, 0},
-      {MP::StartTemp, 55.125},
-      {MP::DecimationRes, 2.5},
-      {MP::NormTime, 3.5},
-      {MP::PosTime, 45},
-      {MP::DecimationType, 2},
-      {MP::SubtractNeg, 3},
-      {MP::SearchVal, 1.25e-7},
-      {MP::PeakWidth, 4},
-      {MP::SearchType, 3},
-      {MP::ActualGain, 0},
-      {MP::AutoThreshold, 1},
-      {MP::ModelGain, -0.2718281828459045},
-      {MP::ModelOffset, 1.5},
-      {MP::FilterComparison, 0},
+      {MP::IntTime, 250},       {MP::TimeData, 0},
+      {MP::NullVal, -100.25},   {MP::SaturtationVal, 65535.5},
+      {MP::AutoAnalysis, 1},    {MP::FilterFreq, 30.5},
+      {MP::FilterOrder, 7},     {MP::DelayCompensation, 0},
+      {MP::StartTemp, 55.125},  {MP::DecimationRes, 2.5},
+      {MP::NormTime, 3.5},      {MP::PosTime, 45},
+      {MP::DecimationType, 2},  {MP::SubtractNeg, 3},
+      {MP::SearchVal, 1.25e-7}, {MP::PeakWidth, 4},
+      {MP::SearchType, 3},      {MP::ActualGain, 0},
+      {MP::AutoThreshold, 1},   {MP::ModelGain, -0.2718281828459045},
+      {MP::ModelOffset, 1.5},   {MP::FilterComparison, 0},
       {MP::DecimComparison, 0},
   };
   for (const auto& n : numbers)
-    ui::setDouble(ui::mainpanel, n.control, n.value);
+    panel::setDouble(panel::mainpanel, n.control, n.value);
   const std::string columns = "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8";
-  ui::setString(ui::mainpanel, MP::Columns, columns);
+  panel::setString(panel::mainpanel, MP::Columns, columns);
   const std::string quoted = "Reader \"Q\"\t\\ 2";
   const std::string longLabel(200, 'L');
-  ui::appendRingItem(ui::mainpanel, MP::ParserDefaults, quoted, "60000,5|0:2,3,0,4,5,0");
-  ui::appendRingItem(ui::mainpanel, MP::ParserDefaults, longLabel, columns);
+  panel::appendRingItem(panel::mainpanel, MP::ParserDefaults, quoted, "60000,5|0:2,3,0,4,5,0");
+  panel::appendRingItem(panel::mainpanel, MP::ParserDefaults, longLabel, columns);
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, row * 10.5 + column);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, column, row, row * 10.5 + column);
   viewMode = 1;
   const std::string first = save(folder_ / "all.ini");
   ASSERT_FALSE(first.empty());
@@ -138,20 +127,21 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEverySavedControl) {
   ASSERT_EQ(value(MP::StartTemp), 40);
   load(folder_ / "all.ini");
   EXPECT_EQ(viewMode, 1);
-  EXPECT_TRUE(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Intermediate));
+  EXPECT_TRUE(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Intermediate));
   for (const auto& n : numbers)
-    EXPECT_EQ(value(n.control), n.value) << ui::panel(ui::mainpanel).control(n.control).constant;
+    EXPECT_EQ(value(n.control), n.value)
+        << panel::panel(panel::mainpanel).control(n.control).constant;
   EXPECT_EQ(text(MP::Columns), columns);
-  ASSERT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 16);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 2), "MQ741");
-  EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 13),
+  ASSERT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 16);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 2), "MQ741");
+  EXPECT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 13),
             "60000,5|5:2,3,0,4,0,0,2,3,0,4,0,0");
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 14), quoted);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 15), longLabel);
-  EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 15), columns);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 14), quoted);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 15), longLabel);
+  EXPECT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 15), columns);
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, column, row),
+      EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, column, row),
                 row * 10.5 + column);
   // Nothing saved was lost or changed on the way.
   EXPECT_EQ(save(folder_ / "again.ini"), first);
@@ -160,7 +150,7 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEverySavedControl) {
 }
 
 TEST_F(SettingsFileTest, AFileSavedBeforeTheAutomaticThresholdKeepsItsTypedValue) {
-  ui::setInt(ui::mainpanel, MP::AutoThreshold, 1);
+  panel::setInt(panel::mainpanel, MP::AutoThreshold, 1);
   const std::string older = edited(golden(), "Auto threshold = 0\r\n", "");
   ASSERT_EQ(older.find("Auto threshold"), std::string::npos);
   loadText(edited(older, "Search value = 0", "Search value = 2.5"));
@@ -173,9 +163,9 @@ TEST_F(SettingsFileTest, AFileSavedBeforeTheAutomaticThresholdKeepsItsTypedValue
 TEST_F(SettingsFileTest, LoadAsksForAFileAndCancelChangesNothing) {
   const std::string before = snapshot();
   dialogs().answer(std::nullopt);
-  menu(ui::SettingsMenu::Load);
+  menu(panel::SettingsMenu::Load);
   dialogs().answer(std::nullopt);
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   EXPECT_TRUE(messages().empty());
   ASSERT_EQ(dialogs().requests().size(), 2u);
   EXPECT_EQ(dialogs().requests()[0].kind, "open");
@@ -249,7 +239,7 @@ TEST_F(SettingsFileTest, FileWithoutParserListEmptiesTheRing) {
   const auto to = file.find("[Filter]");
   file.erase(from, to - from);
   loadText(file);
-  EXPECT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 0);
+  EXPECT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 0);
   EXPECT_EQ(text(MP::Columns), "950,4|0:1,2,4,1,3,4");
 }
 
@@ -265,12 +255,12 @@ TEST_F(SettingsFileTest, MissingOrBadCellSkipsTheRestOfItsRowOnly) {
   text = edited(text, "Calibration table1,5 = 51", "Calibration table1,5 = 5x1");
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, column, row, 99);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, column, row, 99);
   loadText(text);
   const double expected[6][2] = {{11, 12}, {21, 22}, {31, 99}, {41, 42}, {99, 99}, {61, 62}};
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, column, row),
+      EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, column, row),
                 expected[row - 1][column - 1])
           << column << "," << row;
 }
@@ -285,11 +275,12 @@ TEST_F(SettingsFileTest, ViewModeOutsideTheThreeIsTakenUnchanged) {
     SCOPED_TRACE(c.mode);
     loadText(edited(golden(), "View mode = 0", c.line));
     EXPECT_EQ(viewMode, c.mode);
-    for (int item : {ui::ViewMenu::Beginner, ui::ViewMenu::Intermediate, ui::ViewMenu::Advanced})
-      EXPECT_FALSE(ui::menuItemChecked(ui::mainpanel, item)) << item;
+    for (int item :
+         {panel::ViewMenu::Beginner, panel::ViewMenu::Intermediate, panel::ViewMenu::Advanced})
+      EXPECT_FALSE(panel::menuItemChecked(panel::mainpanel, item)) << item;
     for (int control : {MP::FilterOrder, MP::CroppingTable, MP::PeakWidth, MP::TimeData,
                         MP::DelayCompensation, MP::FilterDelay, MP::ActualGain})
-      EXPECT_EQ(ui::isDimmed(ui::mainpanel, control), c.dimmed) << control;
+      EXPECT_EQ(panel::isDimmed(panel::mainpanel, control), c.dimmed) << control;
   }
 }
 
@@ -307,11 +298,11 @@ TEST_F(SettingsFileTest, HandEditedFileIsReadWithItsCommentsAndOddities) {
   EXPECT_EQ(value(MP::SearchType), 2);
   EXPECT_EQ(value(MP::DecimationType), 0) << "a ring value not in the list leaves the selection";
   EXPECT_EQ(text(MP::Columns), "60000,5|0:2,3,0,4,5,0");
-  ASSERT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 3);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 1),
+  ASSERT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 3);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 1),
             "A reader whose description is far longer than a single line of the file can hold "
             "\"in one piece\"");
-  EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 2), "60000,5|0:2,3,0,4,5,0");
+  EXPECT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 2), "60000,5|0:2,3,0,4,5,0");
 }
 
 // A link at the chosen name is replaced by the saved file; what it pointed to is never written.
@@ -353,16 +344,16 @@ TEST_F(SettingsFileTest, ASavedFileIsAlwaysOneTheProgramReadsBack) {
     const std::string controls(size, '\x01');
     loadText(edited(golden(), "Parser defaults,Value0 = \"\"",
                     "Parser defaults,Value0 = \"" + controls + "\""));
-    ASSERT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 0), controls);
+    ASSERT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 0), controls);
     test::writeFile(folder_ / "big.ini", "old");
     clearMessages();
     const std::string saved = save(folder_ / "big.ini");
     if (size == std::size_t{2} << 20) {
       EXPECT_EQ(messages(), only("Success", kSaved));
       EXPECT_GT(saved.size(), 11u << 20);
-      ui::clearRing(ui::mainpanel, MP::ParserDefaults);
+      panel::clearRing(panel::mainpanel, MP::ParserDefaults);
       load(folder_ / "big.ini");
-      EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 0), controls);
+      EXPECT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 0), controls);
     } else {
       EXPECT_EQ(messages(), only("Error", kNotSaved,
                                  (folder_ / "big.ini").string() +
@@ -435,7 +426,7 @@ protected:
     data::QUELTdata.count = 100;
     data::QUELTdata.at(1, 5) = 1234;
     data::QUELTfilename = "run.csv";
-    ui::setString(ui::mainpanel, MP::Filename, "run.csv");
+    panel::setString(panel::mainpanel, MP::Filename, "run.csv");
   }
 };
 
@@ -446,7 +437,7 @@ TEST_F(SettingsAndRunTest, LoadingAGoodFormatWipesTheLoadedRun) {
   EXPECT_EQ(data::QUELTdata.valid, 0);
   EXPECT_EQ(data::QUELTdata.at(1, 5), 0);
   EXPECT_EQ(text(MP::Filename), "");
-  EXPECT_EQ(textColor(MP::Columns), ui::Color::Green);
+  EXPECT_EQ(textColor(MP::Columns), panel::Color::Green);
 }
 
 TEST_F(SettingsAndRunTest, LoadingABadFormatKeepsTheRunAndShowsTheCheck) {
@@ -459,7 +450,7 @@ TEST_F(SettingsAndRunTest, LoadingABadFormatKeepsTheRunAndShowsTheCheck) {
   EXPECT_EQ(data::QUELTdata.at(1, 5), 1234);
   EXPECT_EQ(text(MP::Filename), "run.csv");
   EXPECT_EQ(text(MP::Columns), "950,4|0:1,5,4");
-  EXPECT_EQ(textColor(MP::Columns), ui::Color::Red);
+  EXPECT_EQ(textColor(MP::Columns), panel::Color::Red);
 }
 
 // "default.ini" in the working directory at start-up.
@@ -473,8 +464,8 @@ TEST_F(DefaultSettingsTest, DefaultIniInTheWorkingDirectoryIsLoadedAtStartUp) {
   test::ScopedWorkingDirectory here(temp_.path());
   restart();
   EXPECT_EQ(viewMode, 2);
-  EXPECT_TRUE(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Advanced));
-  EXPECT_FALSE(ui::isDimmed(ui::mainpanel, MP::TimeData));
+  EXPECT_TRUE(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Advanced));
+  EXPECT_FALSE(panel::isDimmed(panel::mainpanel, MP::TimeData));
   EXPECT_EQ(loadDefaultSettings, 0);
   EXPECT_TRUE(messages().empty());
   EXPECT_TRUE(dialogs().requests().empty()) << "no file dialog at start-up";
@@ -484,7 +475,7 @@ TEST_F(DefaultSettingsTest, IncompatibleDefaultIniIsReportedAndTheDefaultsStay) 
   test::writeFile(temp_ / "default.ini", "[Interface]\r\nView mode = 2\r\n");
   test::ScopedWorkingDirectory here(temp_.path());
   restart();
-  EXPECT_EQ(messages(), (std::vector<ui::ScriptedDialogs::Message>{
+  EXPECT_EQ(messages(), (std::vector<panel::ScriptedDialogs::Message>{
                             {"Error", kNotCompatible,
                              "default.ini has no Product ID \"QUELT_ANALYSIS_V1\" in its "
                              "[Setting source] section"}}));

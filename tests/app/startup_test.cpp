@@ -6,6 +6,9 @@
 #include "import/calibration_sequence.h"
 #include "import/column_format.h"
 #include "import/run_loader.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/analyze_stage.h"
 #include "pipeline/crop_stage.h"
 #include "pipeline/filter_stage.h"
@@ -13,9 +16,6 @@
 #include "plot/graph_cursors.h"
 #include "quant/calibration_model.h"
 #include "quant/search.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,38 +25,38 @@
 namespace quelt::app {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 class StartUpTest : public test::HeadlessProgramTest {};
 
 TEST_F(StartUpTest, StartsInBeginnerViewWithTheDefaultProfile) {
   EXPECT_EQ(viewMode, 0);
-  EXPECT_TRUE(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Beginner));
-  EXPECT_FALSE(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Intermediate));
-  EXPECT_EQ(ui::ringIndex(ui::mainpanel, MP::ParserDefaults), 2);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 2), "MQ741");
-  EXPECT_TRUE(ui::panel(ui::mainpanel).visible());
-  EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+  EXPECT_TRUE(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Beginner));
+  EXPECT_FALSE(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Intermediate));
+  EXPECT_EQ(panel::ringIndex(panel::mainpanel, MP::ParserDefaults), 2);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 2), "MQ741");
+  EXPECT_TRUE(panel::panel(panel::mainpanel).visible());
+  EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
   EXPECT_EQ(loadDefaultSettings, 0);
-  EXPECT_FALSE(ui::quitRequested());
+  EXPECT_FALSE(panel::quitRequested());
 }
 
 TEST_F(StartUpTest, ShowsTheWaitPanelOverTheMainPanelWhileStarting) {
   std::vector<std::pair<int, bool>> shown;
-  ui::setRuntimeHooks(
+  panel::setRuntimeHooks(
       {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
   restart();
-  ui::setRuntimeHooks({});
+  panel::setRuntimeHooks({});
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], std::make_pair(ui::mainpanel, true));
-  EXPECT_EQ(shown[1], std::make_pair(ui::waitpanel, true));
-  EXPECT_EQ(shown[2], std::make_pair(ui::waitpanel, false));
+  EXPECT_EQ(shown[0], std::make_pair(panel::mainpanel, true));
+  EXPECT_EQ(shown[1], std::make_pair(panel::waitpanel, true));
+  EXPECT_EQ(shown[2], std::make_pair(panel::waitpanel, false));
 }
 
 TEST_F(StartUpTest, EveryControlIsBoundToTheCallbackItNames) {
   struct Binding {
     int control;
-    ui::ControlCallback callback;
+    panel::ControlCallback callback;
   };
   const Binding bindings[] = {
       {MP::TimeData, &importing::Init},
@@ -81,8 +81,8 @@ TEST_F(StartUpTest, EveryControlIsBoundToTheCallbackItNames) {
       {MP::TTPratio, nullptr},
   };
   for (const Binding& b : bindings)
-    EXPECT_EQ(ui::panel(ui::mainpanel).control(b.control).callback, b.callback) << b.control;
-  EXPECT_EQ(ui::panel(ui::mainpanel).menuBar()->callback, &Menu);
+    EXPECT_EQ(panel::panel(panel::mainpanel).control(b.control).callback, b.callback) << b.control;
+  EXPECT_EQ(panel::panel(panel::mainpanel).menuBar()->callback, &Menu);
 }
 
 struct ViewCase {
@@ -106,62 +106,62 @@ TEST_F(StartUpTest, ViewModesTickAndDim) {
     SCOPED_TRACE(c.mode);
     viewMode = c.mode;
     ApplyViewMode();
-    EXPECT_EQ(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Beginner), c.ticks[0]);
-    EXPECT_EQ(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Intermediate), c.ticks[1]);
-    EXPECT_EQ(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Advanced), c.ticks[2]);
+    EXPECT_EQ(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Beginner), c.ticks[0]);
+    EXPECT_EQ(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Intermediate), c.ticks[1]);
+    EXPECT_EQ(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Advanced), c.ticks[2]);
     for (int control : fromIntermediate)
-      EXPECT_EQ(ui::isDimmed(ui::mainpanel, control), c.intermediateDimmed) << control;
+      EXPECT_EQ(panel::isDimmed(panel::mainpanel, control), c.intermediateDimmed) << control;
     for (int control : advancedOnly)
-      EXPECT_EQ(ui::isDimmed(ui::mainpanel, control), c.advancedDimmed) << control;
-    EXPECT_FALSE(ui::isDimmed(ui::mainpanel, MP::StartTemp));
-    EXPECT_FALSE(ui::isDimmed(ui::mainpanel, MP::Load));
+      EXPECT_EQ(panel::isDimmed(panel::mainpanel, control), c.advancedDimmed) << control;
+    EXPECT_FALSE(panel::isDimmed(panel::mainpanel, MP::StartTemp));
+    EXPECT_FALSE(panel::isDimmed(panel::mainpanel, MP::Load));
   }
 }
 
 TEST_F(StartUpTest, ViewMenuSwitchesModeAndNothingElse) {
-  ui::setDouble(ui::mainpanel, MP::FilterOrder, 7);
-  menu(ui::ViewMenu::Intermediate);
+  panel::setDouble(panel::mainpanel, MP::FilterOrder, 7);
+  menu(panel::ViewMenu::Intermediate);
   EXPECT_EQ(viewMode, 1);
-  EXPECT_FALSE(ui::isDimmed(ui::mainpanel, MP::FilterOrder));
-  EXPECT_TRUE(ui::isDimmed(ui::mainpanel, MP::ActualGain));
-  menu(ui::ViewMenu::Advanced);
+  EXPECT_FALSE(panel::isDimmed(panel::mainpanel, MP::FilterOrder));
+  EXPECT_TRUE(panel::isDimmed(panel::mainpanel, MP::ActualGain));
+  menu(panel::ViewMenu::Advanced);
   EXPECT_EQ(viewMode, 2);
-  EXPECT_FALSE(ui::isDimmed(ui::mainpanel, MP::TimeData));
-  menu(ui::ViewMenu::Beginner);
-  menu(ui::ViewMenu::Beginner);
+  EXPECT_FALSE(panel::isDimmed(panel::mainpanel, MP::TimeData));
+  menu(panel::ViewMenu::Beginner);
+  menu(panel::ViewMenu::Beginner);
   EXPECT_EQ(viewMode, 0);
-  EXPECT_TRUE(ui::menuItemChecked(ui::mainpanel, ui::ViewMenu::Beginner));
+  EXPECT_TRUE(panel::menuItemChecked(panel::mainpanel, panel::ViewMenu::Beginner));
   // A dimmed control keeps its value.
   EXPECT_EQ(value(MP::FilterOrder), 7);
 }
 
 TEST_F(StartUpTest, HelpMenuOpensTheGuideAndShowsTheAboutBox) {
-  menu(ui::HelpMenu::About);
+  menu(panel::HelpMenu::About);
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].title, "About");
   EXPECT_EQ(messages()[0].text.rfind("QUELT Analysis v1.0", 0), 0u);
   // The guide is built into the program: no file is looked for in the working folder.
-  menu(ui::HelpMenu::Contents);
+  menu(panel::HelpMenu::Contents);
   EXPECT_EQ(dialogs().helpShown(), 1);
   EXPECT_TRUE(dialogs().requests().empty());
 }
 
 TEST_F(StartUpTest, QuitEndsTheLoopFromButtonMenuOrCloseBox) {
-  EXPECT_EQ(ui::dispatchEvent(ui::mainpanel, MP::Quit, ui::Event::ValueChanged), 0);
-  EXPECT_FALSE(ui::quitRequested());
-  menu(ui::FileMenu::Quit);
-  EXPECT_TRUE(ui::quitRequested());
+  EXPECT_EQ(panel::dispatchEvent(panel::mainpanel, MP::Quit, panel::Event::ValueChanged), 0);
+  EXPECT_FALSE(panel::quitRequested());
+  menu(panel::FileMenu::Quit);
+  EXPECT_TRUE(panel::quitRequested());
   restart();
-  EXPECT_FALSE(ui::quitRequested());
+  EXPECT_FALSE(panel::quitRequested());
   press(MP::Quit);
-  EXPECT_TRUE(ui::quitRequested());
+  EXPECT_TRUE(panel::quitRequested());
 }
 
 TEST_F(StartUpTest, UnknownMenuItemsDoNothing) {
   for (int item : {0, 2, 8, 12, 15, 17, 19, -4})
     menu(item);
   EXPECT_TRUE(messages().empty());
-  EXPECT_FALSE(ui::quitRequested());
+  EXPECT_FALSE(panel::quitRequested());
   EXPECT_EQ(viewMode, 0);
 }
 

@@ -1,12 +1,12 @@
 #include "data/data_store.h"
 #include "headless_program.h"
 #include "json_fields.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "run_program.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 std::string example(const std::string& name) {
   return sourcePath("examples/" + name).string();
@@ -261,13 +261,13 @@ TEST_F(CommandLineAnalyze, CalibrateSavesAModelThatEstimatesTheUnknown) {
 class WindowAndCommandLine : public HeadlessProgramTest {};
 
 TEST_F(WindowAndCommandLine, GiveTheSameResultsForTheSameRun) {
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   dialogs().answer(example("mq741_with_negatives.csv"));
   ASSERT_EQ(commitText(MP::Columns, "950,8|0:1,2,4,1,3,4,5,6,8,5,7,8"), 0);
-  ui::setInt(ui::mainpanel, MP::SubtractNeg, 1);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 5);
+  panel::setInt(panel::mainpanel, MP::SubtractNeg, 1);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 5);
   ASSERT_EQ(press(MP::Load), 0);
-  ASSERT_EQ(textColor(MP::TTPratio), ui::Color::Green);
+  ASSERT_EQ(textColor(MP::TTPratio), panel::Color::Green);
 
   TempDir dir;
   const ProgramRun run =

@@ -22,7 +22,7 @@ std::string example(const std::string& name) {
 
 // Records every message with other words than the program's: nothing the command line reports
 // may depend on how a message is worded.
-class RewordingDialogs final : public ui::ScriptedDialogs {
+class RewordingDialogs final : public panel::ScriptedDialogs {
 public:
   void message(std::string_view title, std::string_view text, std::string_view detail) override {
     ScriptedDialogs::message(title, "Reworded: " + std::string(text.rbegin(), text.rend()),

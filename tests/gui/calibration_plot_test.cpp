@@ -3,15 +3,15 @@
 
 #include "app/result_record.h"
 #include "data/data_store.h"
+#include "panel/main_panel.h"
+#include "panel/qt/calibration_page.h"
+#include "panel/qt/choice_views.h"
+#include "panel/qt/command_button.h"
+#include "panel/qt/menu_bar_view.h"
+#include "panel/qt/table_view.h"
+#include "panel/toolkit.h"
+#include "report/calibration_plot.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/qt/calibration_page.h"
-#include "ui/qt/calibration_plot.h"
-#include "ui/qt/choice_views.h"
-#include "ui/qt/command_button.h"
-#include "ui/qt/menu_bar_view.h"
-#include "ui/qt/table_view.h"
-#include "ui/toolkit.h"
 #include "window_fixture.h"
 
 #include <qcustomplot.h>
@@ -29,7 +29,7 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 QCPGraph* graphNamed(QCustomPlot& plot, const QString& name) {
   for (int i = 0; i < plot.graphCount(); ++i)
@@ -57,16 +57,18 @@ class CalibrationPlotTest : public WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
-    gui::addCalibrationPlot(*window);
+    report::addCalibrationPlot(*window);
   }
-  gui::CalibrationPage& page() const { return window->calibrationPage(); }
+  panel::qt::CalibrationPage& page() const { return window->calibrationPage(); }
   QCustomPlot& plot() const { return page().plot(); }
-  void click(int button) { QTest::mouseClick(widget<gui::CommandButton>(button), Qt::LeftButton); }
+  void click(int button) {
+    QTest::mouseClick(widget<panel::qt::CommandButton>(button), Qt::LeftButton);
+  }
   // As the README calibrates (automatic threshold, the example dilution series) and estimates
   // its unknown sample, through the window's buttons.
   void estimateUnknownSample() {
-    widget<gui::CheckBoxView>(MP::AutoThreshold)->box()->click();
-    ASSERT_EQ(ui::getInt(ui::mainpanel, MP::AutoThreshold), 1);
+    widget<panel::qt::CheckBoxView>(MP::AutoThreshold)->box()->click();
+    ASSERT_EQ(panel::getInt(panel::mainpanel, MP::AutoThreshold), 1);
     dialogs().answer(sourcePath("examples/dilution/dilution.cal").string());
     click(MP::AutoCal);
     ASSERT_NE(loadRun("unknown_sample.csv"), 0);
@@ -89,7 +91,7 @@ TEST_F(CalibrationPlotTest, ReachedFromTheViewMenuTheButtonAndItsShortcut) {
   QAction& show = window->showCalibrationAction();
   EXPECT_EQ(show.shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
   EXPECT_FALSE(show.toolTip().isEmpty());
-  EXPECT_TRUE(window->menus().menu(ui::MenuBar::View)->actions().contains(&show));
+  EXPECT_TRUE(window->menus().menu(panel::MenuBar::View)->actions().contains(&show));
   auto* button = window->findChild<QToolButton*>(QStringLiteral("CalibrationPlotButton"));
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->toolTip().isEmpty());
@@ -152,7 +154,7 @@ TEST_F(CalibrationPlotTest, FollowsTheTableTheModelAndTheEstimate) {
   window->showCalibrationAction().trigger();
   estimateUnknownSample();
   const app::ResultRecord before = record();
-  auto* table = widget<gui::TableView>(MP::CalibrationTable);
+  auto* table = widget<panel::qt::TableView>(MP::CalibrationTable);
 
   // A point edited after the fit: the model no longer fits the table.
   table->item(0, 1)->setText(QStringLiteral("1.65"));
@@ -197,7 +199,7 @@ TEST(CalibrationPlotDrawing, AnUnboundedIntervalRunsToThePlotsEdges) {
   ASSERT_FALSE(estimate->interval.has_value());
 
   QCustomPlot plot;
-  ASSERT_TRUE(gui::fillCalibrationPlot(plot, calibration, estimate, ratio));
+  ASSERT_TRUE(report::fillCalibrationPlot(plot, calibration, estimate, ratio));
   const auto [low, high] = barEnds(plot);
   const QCPRange edges = plot.xAxis->range();
   EXPECT_NEAR(low, edges.lower, 1e-12 * edges.lower);
@@ -205,7 +207,7 @@ TEST(CalibrationPlotDrawing, AnUnboundedIntervalRunsToThePlotsEdges) {
 
   QCustomPlot unfitted;
   calibration.statistics.reset();
-  EXPECT_FALSE(gui::fillCalibrationPlot(unfitted, calibration, estimate, ratio));
+  EXPECT_FALSE(report::fillCalibrationPlot(unfitted, calibration, estimate, ratio));
   EXPECT_EQ(unfitted.plottableCount(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/qt/qt_dialogs.h"
+#include "panel/qt/qt_dialogs.h"
 
 #include "test_support.h"
 
@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-namespace quelt::gui {
+namespace quelt::panel::qt {
 namespace {
 
 TEST(QtDialogs, FileFiltersComeFromThePattern) {
@@ -146,4 +146,4 @@ TEST(QtDialogs, PromptAnswerIsCutToItsLengthAndCancelGivesNothing) {
 }
 
 } // namespace
-} // namespace quelt::gui
+} // namespace quelt::panel::qt

@@ -1,9 +1,9 @@
 // Help > Contents: the user guide built into the program, shown in a window of its own.
 
 #include "headless_program.h"
+#include "panel/qt/help_window.h"
+#include "panel/qt/qt_dialogs.h"
 #include "test_support.h"
-#include "ui/qt/help_window.h"
-#include "ui/qt/qt_dialogs.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quelt::gui {
+namespace quelt::panel::qt {
 namespace {
 
 TEST(HelpWindow, ShowsTheGuideBuiltIntoTheProgramFromAnyFolder) {
@@ -60,4 +60,4 @@ TEST(HelpWindow, ChaptersAreListedAndLinksBetweenThemWork) {
 }
 
 } // namespace
-} // namespace quelt::gui
+} // namespace quelt::panel::qt

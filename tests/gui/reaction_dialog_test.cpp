@@ -1,4 +1,4 @@
-#include "ui/qt/reaction_dialog.h"
+#include "panel/qt/reaction_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace quelt::gui {
+namespace quelt::panel::qt {
 namespace {
 
 // Records what the dialog asks for; two targets, rows only when target A is "gene".
-class FakeBrowser : public ui::ReactionBrowser {
+class FakeBrowser : public panel::ReactionBrowser {
 public:
   std::string fileName() const override { return "plate.rdml"; }
   std::vector<std::string> targets() const override { return {"gene", "control"}; }
@@ -115,4 +115,4 @@ TEST(ReactionDialog, FillingTheCalibrationClosesIt) {
 }
 
 } // namespace
-} // namespace quelt::gui
+} // namespace quelt::panel::qt

@@ -1,13 +1,13 @@
 #include "app/startup.h"
 #include "child_process.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/qt/main_window.h"
+#include "panel/qt/menu_bar_view.h"
+#include "panel/qt/window_session.h"
+#include "panel/toolkit.h"
+#include "report/report_actions.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/menu_bar_view.h"
-#include "ui/qt/report_actions.h"
-#include "ui/qt/window_session.h"
-#include "ui/toolkit.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The PDF's text, without the line that holds the time it was made.
 std::string pdfText(const fs::path& pdf) {
@@ -52,19 +52,19 @@ class ReportActionsTest : public WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
-    gui::addReportActions(*window);
+    report::addReportActions(*window);
   }
   QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
 };
 
 TEST_F(ReportActionsTest, InTheFileMenuBeforeQuitWithShortcutsAndTooltips) {
-  QMenu* file = window->menus().menu(ui::MenuBar::File);
+  QMenu* file = window->menus().menu(panel::MenuBar::File);
   ASSERT_NE(file, nullptr);
   const QList<QAction*> actions = file->actions();
   const auto at = [&](const char* name) { return actions.indexOf(action(name)); };
   ASSERT_GE(at("SaveReport"), 0);
   EXPECT_EQ(at("PrintReport"), at("SaveReport") + 1);
-  EXPECT_LT(at("PrintReport"), actions.indexOf(window->menus().action(ui::FileMenu::Quit)));
+  EXPECT_LT(at("PrintReport"), actions.indexOf(window->menus().action(panel::FileMenu::Quit)));
   EXPECT_EQ(action("SaveReport")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
   EXPECT_EQ(action("PrintReport")->shortcut(), QKeySequence(QKeySequence::Print));
   for (const char* name : {"SaveReport", "PrintReport"})
@@ -72,9 +72,9 @@ TEST_F(ReportActionsTest, InTheFileMenuBeforeQuitWithShortcutsAndTooltips) {
 }
 
 TEST_F(ReportActionsTest, SaveReportWritesThePdfAndPrintDrawsTheSamePages) {
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1); // loaded, analysed and searched
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1); // loaded, analysed and searched
   ASSERT_NE(loadRun("mq741_run.csv"), 0);
-  ASSERT_EQ(textColor(MP::TTPChanA), ui::Color::Green);
+  ASSERT_EQ(textColor(MP::TTPChanA), panel::Color::Green);
   TempDir dir;
   dialogs().answer((dir / "mine").string()); // the extension is added
   action("SaveReport")->trigger();
@@ -90,9 +90,9 @@ TEST_F(ReportActionsTest, SaveReportWritesThePdfAndPrintDrawsTheSamePages) {
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString((dir / "printed.pdf").string()));
-  const auto content = gui::reportOfLoadedRun();
+  const auto content = report::reportOfLoadedRun();
   ASSERT_TRUE(content.has_value());
-  gui::printReport(*content, printer);
+  report::printReport(*content, printer);
   EXPECT_EQ(pdfText(dir / "printed.pdf"), text);
 }
 
@@ -118,8 +118,8 @@ TEST_F(ReportActionsTest, WithoutARunNothingIsAskedAndAFailedWriteSaysWhy) {
 
 TEST(ReportActionsSession, TheWindowProgramsWindowHasThem) {
   {
-    gui::WindowSession session(&gui::addReportActions);
-    ASSERT_EQ(session.start(&app::startUp, std::make_shared<ui::ScriptedDialogs>()), 0);
+    panel::qt::WindowSession session(&report::addReportActions);
+    ASSERT_EQ(session.start(&app::startUp, std::make_shared<panel::ScriptedDialogs>()), 0);
     ASSERT_NE(session.window(), nullptr);
     EXPECT_NE(session.window()->findChild<QAction*>(QStringLiteral("SaveReport")), nullptr);
     EXPECT_NE(session.window()->findChild<QAction*>(QStringLiteral("PrintReport")), nullptr);

@@ -3,14 +3,14 @@
 
 #include "window_fixture.h"
 
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/qt/choice_views.h"
-#include "ui/qt/command_button.h"
-#include "ui/qt/graph_view.h"
-#include "ui/qt/number_box.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/qt/choice_views.h"
+#include "panel/qt/command_button.h"
+#include "panel/qt/graph_view.h"
+#include "panel/qt/number_box.h"
+#include "panel/toolkit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,19 +21,21 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 class StaleReadoutsTest : public WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
     // A model that gives the example runs a concentration of a sensible size.
-    ui::setDouble(ui::mainpanel, MP::ModelGain, -0.0883);
-    ui::setDouble(ui::mainpanel, MP::ModelOffset, 1.814);
+    panel::setDouble(panel::mainpanel, MP::ModelGain, -0.0883);
+    panel::setDouble(panel::mainpanel, MP::ModelOffset, 1.814);
     window->sync();
   }
-  void estimate() { QTest::mouseClick(widget<gui::CommandButton>(MP::Estimate), Qt::LeftButton); }
+  void estimate() {
+    QTest::mouseClick(widget<panel::qt::CommandButton>(MP::Estimate), Qt::LeftButton);
+  }
   // The three TTP readouts and the concentration, as the window shows them.
   std::vector<QString> results() const {
     return {shown(MP::TTPChanA), shown(MP::TTPChanB), shown(MP::TTPratio),
@@ -43,7 +45,7 @@ protected:
     for (const QString& r : results())
       EXPECT_TRUE(r.isEmpty()) << r.toStdString();
     for (int readout : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
-      EXPECT_EQ(textColor(readout), ui::Color::White) << readout;
+      EXPECT_EQ(textColor(readout), panel::Color::White) << readout;
   }
 };
 
@@ -63,7 +65,7 @@ TEST_F(StaleReadoutsTest, AnotherRunClearsTheEstimateOfTheFirst) {
   // The new run's own TTPs, found: but no concentration until Estimate runs on them.
   EXPECT_EQ(shown(MP::TTPChanA), "26.90");
   EXPECT_EQ(shown(MP::TTPratio), "1.101");
-  EXPECT_EQ(textColor(MP::TTPratio), ui::Color::Green);
+  EXPECT_EQ(textColor(MP::TTPratio), panel::Color::Green);
   EXPECT_TRUE(shown(MP::Concentration).isEmpty());
   estimate();
   EXPECT_TRUE(shown(MP::Concentration).startsWith("3.2")) << shown(MP::Concentration).toStdString();
@@ -73,25 +75,25 @@ TEST_F(StaleReadoutsTest, AWrongFileAfterAGoodOneLeavesNothingOfTheGoodOne) {
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   estimate();
   // Zoomed into the processed graph before the wrong file.
-  ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, ui::Axis::Bottom, 10, 20);
+  panel::setAxisManual(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom, 10, 20);
   window->sync();
   ASSERT_EQ(loadRun("easyq_run.csv"), 0) << "five columns under a four-column format";
   ASSERT_EQ(messages().back().text, "Insufficient data (<10) or wrong number of columns");
   expectAllEmpty();
   EXPECT_TRUE(text(MP::Filename).empty());
   // The emptied graph shows its whole range again.
-  EXPECT_TRUE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, ui::Axis::Bottom));
+  EXPECT_TRUE(panel::axisAutoscale(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom));
 }
 
 TEST_F(StaleReadoutsTest, AnotherProfileClearsTheResultsWithTheRun) {
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   estimate();
-  auto* profiles = widget<gui::DropDownRing>(MP::ParserDefaults);
+  auto* profiles = widget<panel::qt::DropDownRing>(MP::ParserDefaults);
   profiles->itemMenu()->actions()[8]->trigger(); // EasyQ
   EXPECT_EQ(profiles->text(), "EasyQ") << "the profile in force is named beside Columns";
   expectAllEmpty();
   // Changing the search settings without data to search leaves them empty too.
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 5);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 5);
   window->valueEdited(MP::SearchVal);
   expectAllEmpty();
 }
@@ -100,7 +102,7 @@ TEST_F(StaleReadoutsTest, ANewModelClearsTheEstimateAndItsFitQuality) {
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   estimate();
   ASSERT_FALSE(shown(MP::Concentration).isEmpty());
-  auto* gain = widget<gui::NumberBox>(MP::ModelGain);
+  auto* gain = widget<panel::qt::NumberBox>(MP::ModelGain);
   gain->editor()->setText("-0.1");
   QTest::keyClick(gain, Qt::Key_Return);
   EXPECT_EQ(value(MP::ModelGain), -0.1);

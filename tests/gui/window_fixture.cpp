@@ -1,13 +1,13 @@
 #include "window_fixture.h"
 
-#include "ui/qt/window_memory.h"
-#include "ui/toolkit.h"
+#include "panel/qt/window_memory.h"
+#include "panel/toolkit.h"
 
 #include "data/data_store.h"
+#include "panel/main_panel.h"
+#include "panel/qt/command_button.h"
+#include "panel/qt/number_box.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/qt/command_button.h"
-#include "ui/qt/number_box.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -30,9 +30,9 @@ std::vector<RecordedEvent>& WindowTest::recorded() {
 
 void WindowTest::SetUp() {
   HeadlessProgramTest::SetUp();
-  gui::WindowMemory::forgetAll();
+  panel::qt::WindowMemory::forgetAll();
   recorded().clear();
-  window = std::make_unique<gui::MainWindow>(ui::mainpanel, ui::waitpanel);
+  window = std::make_unique<panel::qt::MainWindow>(panel::mainpanel, panel::waitpanel);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -43,17 +43,17 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::record(int control) {
-  ui::panel(ui::mainpanel).control(control).callback = &recordEvent;
+  panel::panel(panel::mainpanel).control(control).callback = &recordEvent;
 }
 
 int WindowTest::loadRun(const std::string& example) {
   dialogs().answer(test::sourcePath("examples/" + example).string());
-  QTest::mouseClick(widget<gui::CommandButton>(ui::MainPanel::Load), Qt::LeftButton);
+  QTest::mouseClick(widget<panel::qt::CommandButton>(panel::MainPanel::Load), Qt::LeftButton);
   return data::QUELTdata.valid;
 }
 
 QString WindowTest::shown(int control) const {
-  auto* box = widget<gui::NumberBox>(control);
+  auto* box = widget<panel::qt::NumberBox>(control);
   return box ? box->editor()->text() : QString();
 }
 

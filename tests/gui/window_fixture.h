@@ -1,7 +1,7 @@
 #pragma once
 
 #include "headless_program.h"
-#include "ui/qt/main_window.h"
+#include "panel/qt/main_window.h"
 
 #include <QString>
 
@@ -50,7 +50,7 @@ protected:
   // The events recorded for one control, as event codes.
   std::vector<int> eventsOf(int control) const;
 
-  std::unique_ptr<gui::MainWindow> window;
+  std::unique_ptr<panel::qt::MainWindow> window;
 };
 
 } // namespace quelt::test

@@ -3,15 +3,15 @@
 
 #include "window_fixture.h"
 
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/qt/choice_views.h"
+#include "panel/qt/command_button.h"
+#include "panel/qt/display_colors.h"
+#include "panel/qt/graph_view.h"
+#include "panel/qt/number_box.h"
+#include "panel/toolkit.h"
 #include "plot/data_plots.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/qt/choice_views.h"
-#include "ui/qt/command_button.h"
-#include "ui/qt/display_colors.h"
-#include "ui/qt/graph_view.h"
-#include "ui/qt/number_box.h"
-#include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,8 +29,8 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
-namespace C = ui::Color;
+namespace MP = panel::MainPanel;
+namespace C = panel::Color;
 
 // The space a desktop leaves a window on these screens: a panel and a title bar less.
 QRect available(int width, int height) {
@@ -93,11 +93,11 @@ bool tickLabelsApart(QCPAxis* axis) {
 }
 
 TEST_F(WindowLayoutTest, BelowALaptopTheGraphsKeepTheirWidthAndTheColumnsScroll) {
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   place(available(1024, 640));
   EXPECT_LE(window->frameGeometry().width(), 1024);
-  EXPECT_GE(window->width(), gui::MainWindow::smallestSize().width());
+  EXPECT_GE(window->width(), panel::qt::MainWindow::smallestSize().width());
   EXPECT_GE(graphsWidth(), 420);
   EXPECT_GT(controls().horizontalScrollBar()->maximum(), 0);
   // Nothing is squeezed below the size it needs to show itself.
@@ -107,14 +107,14 @@ TEST_F(WindowLayoutTest, BelowALaptopTheGraphsKeepTheirWidthAndTheColumnsScroll)
   }
   // Legend names and tick labels are not cut or run together: fewer columns and ticks.
   for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph}) {
-    gui::GraphView& g = *window->graph(graph);
+    panel::qt::GraphView& g = *window->graph(graph);
     g.replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_LT(g.legend->wrap(), 4);
     for (QCPAxis* axis : {g.xAxis, g.xAxis2, g.yAxis, g.yAxis2})
       EXPECT_TRUE(tickLabelsApart(axis)) << graph << " " << axis->label().toStdString();
   }
   // As many ticks as a large graph has would run together here.
-  gui::GraphView& raw = *window->graph(MP::RawDataGraph);
+  panel::qt::GraphView& raw = *window->graph(MP::RawDataGraph);
   raw.yAxis->ticker()->setTickCount(30);
   raw.replot(QCustomPlot::rpImmediateRefresh);
   EXPECT_FALSE(tickLabelsApart(raw.yAxis));
@@ -123,19 +123,19 @@ TEST_F(WindowLayoutTest, BelowALaptopTheGraphsKeepTheirWidthAndTheColumnsScroll)
 TEST_F(WindowLayoutTest, TheWindowComesBackWhereItWasKeptInsideTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   window->setGeometry(screen.left() + 10, screen.top() + 20,
-                      gui::MainWindow::smallestSize().width(),
-                      gui::MainWindow::smallestSize().height());
+                      panel::qt::MainWindow::smallestSize().width(),
+                      panel::qt::MainWindow::smallestSize().height());
   window->rememberPlace();
-  gui::MainWindow again(ui::mainpanel, ui::waitpanel);
+  panel::qt::MainWindow again(panel::mainpanel, panel::waitpanel);
   again.restorePlace();
   EXPECT_EQ(again.size(), window->size());
   // A place remembered from a larger screen is brought inside this one.
   window->setGeometry(screen.left() - 500, screen.top() - 300, screen.width() + 900,
                       screen.height() + 700);
   window->rememberPlace();
-  gui::MainWindow moved(ui::mainpanel, ui::waitpanel);
+  panel::qt::MainWindow moved(panel::mainpanel, panel::waitpanel);
   moved.restorePlace();
-  EXPECT_LE(moved.width(), std::max(screen.width(), gui::MainWindow::smallestSize().width()));
+  EXPECT_LE(moved.width(), std::max(screen.width(), panel::qt::MainWindow::smallestSize().width()));
   EXPECT_GE(moved.x(), screen.left());
   EXPECT_GE(moved.y(), screen.top());
 }
@@ -148,8 +148,8 @@ TEST_F(WindowLayoutTest, TheWheelChangesANumberOrRingOnlyWithTheKeyboardFocus) {
     QApplication::sendEvent(w, &wheel);
     return wheel.isAccepted();
   };
-  auto* filterWindow = widget<gui::NumberBox>(MP::FilterFreq);
-  auto* searchType = widget<gui::RingBox>(MP::SearchType);
+  auto* filterWindow = widget<panel::qt::NumberBox>(MP::FilterFreq);
+  auto* searchType = widget<panel::qt::RingBox>(MP::SearchType);
   record(MP::FilterFreq);
   record(MP::SearchType);
   EXPECT_FALSE(turn(filterWindow)) << "passed on to the panel, which scrolls";
@@ -172,11 +172,11 @@ TEST_F(WindowLayoutTest, TheWheelChangesANumberOrRingOnlyWithTheKeyboardFocus) {
 // each overlay stays apart from the curve it lies over.
 TEST_F(WindowLayoutTest, CurveColoursReadOnBlackAndOverlaysStayApart) {
   for (int series = 0; series < 8; ++series) {
-    const QColor curve = gui::curveColor(plot::PlotColor(0, series));
-    const QColor overlay = gui::curveColor(plot::PlotColor(1, series));
-    EXPECT_GE(gui::contrastRatio(curve, gui::kGraphBackground), 4.5) << series;
-    EXPECT_GE(gui::contrastRatio(overlay, gui::kGraphBackground), 4.5) << series;
-    EXPECT_GE(gui::contrastRatio(curve, overlay), 1.4) << series;
+    const QColor curve = panel::qt::curveColor(plot::PlotColor(0, series));
+    const QColor overlay = panel::qt::curveColor(plot::PlotColor(1, series));
+    EXPECT_GE(panel::qt::contrastRatio(curve, panel::qt::kGraphBackground), 4.5) << series;
+    EXPECT_GE(panel::qt::contrastRatio(overlay, panel::qt::kGraphBackground), 4.5) << series;
+    EXPECT_GE(panel::qt::contrastRatio(curve, overlay), 1.4) << series;
     // The same hue: blue stays blue, red stays red.
     EXPECT_NEAR(curve.hueF(), overlay.hueF(), 0.05) << series;
   }
@@ -185,32 +185,32 @@ TEST_F(WindowLayoutTest, CurveColoursReadOnBlackAndOverlaysStayApart) {
   EXPECT_EQ(plot::PlotColor(1, 1), C::Maroon);
   // Readout text on the state colours reads too.
   for (int background : {C::Red, C::Yellow, C::Green, C::White})
-    EXPECT_GE(gui::contrastRatio(gui::textColorOn(background),
-                                 QColor::fromRgb(static_cast<QRgb>(background))),
+    EXPECT_GE(panel::qt::contrastRatio(panel::qt::textColorOn(background),
+                                       QColor::fromRgb(static_cast<QRgb>(background))),
               4.5)
         << std::hex << background;
   // Legend and tick labels in the interface's own type size.
-  gui::GraphView& raw = *window->graph(MP::RawDataGraph);
+  panel::qt::GraphView& raw = *window->graph(MP::RawDataGraph);
   EXPECT_EQ(raw.legend->font().pointSizeF(), raw.font().pointSizeF());
   EXPECT_EQ(raw.xAxis->tickLabelFont().pointSizeF(), raw.font().pointSizeF());
 }
 
 TEST_F(WindowLayoutTest, ButtonsAndReadoutsSayWhatTheyDoAndWhatMustComeFirst) {
-  for (const auto& [id, control] : ui::panel(ui::mainpanel).controls()) {
-    const bool decoration = control.kind == ui::ControlKind::Text ||
-                            control.kind == ui::ControlKind::Splitter ||
-                            control.kind == ui::ControlKind::Frame;
+  for (const auto& [id, control] : panel::panel(panel::mainpanel).controls()) {
+    const bool decoration = control.kind == panel::ControlKind::Text ||
+                            control.kind == panel::ControlKind::Splitter ||
+                            control.kind == panel::ControlKind::Frame;
     if (!decoration) {
       EXPECT_FALSE(window->controlWidget(id)->toolTip().isEmpty()) << control.constant;
     }
   }
-  auto* filter = widget<gui::CommandButton>(MP::Filter);
+  auto* filter = widget<panel::qt::CommandButton>(MP::Filter);
   EXPECT_TRUE(filter->toolTip().contains("Not possible yet: load a run first"))
       << filter->toolTip().toStdString();
   EXPECT_FALSE(filter->icon().isNull()) << "a mark, not only a colour";
   // The two Load buttons keep their label and say which file they load.
-  auto* load = widget<gui::CommandButton>(MP::Load);
-  auto* loadNeg = widget<gui::CommandButton>(MP::LoadNeg);
+  auto* load = widget<panel::qt::CommandButton>(MP::Load);
+  auto* loadNeg = widget<panel::qt::CommandButton>(MP::LoadNeg);
   EXPECT_EQ(load->text(), "&Load");
   EXPECT_EQ(loadNeg->text(), "Load");
   EXPECT_EQ(load->accessibleName(), "Load run file");
@@ -224,8 +224,8 @@ TEST_F(WindowLayoutTest, ButtonsAndReadoutsSayWhatTheyDoAndWhatMustComeFirst) {
 
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   EXPECT_TRUE(filter->toolTip().contains("Next step: filter the loaded run"));
-  auto* ttpA = widget<gui::NumberBox>(MP::TTPChanA);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  auto* ttpA = widget<panel::qt::NumberBox>(MP::TTPChanA);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   EXPECT_TRUE(ttpA->toolTip().contains("Found by the last search."))
       << ttpA->toolTip().toStdString();
@@ -233,7 +233,7 @@ TEST_F(WindowLayoutTest, ButtonsAndReadoutsSayWhatTheyDoAndWhatMustComeFirst) {
 }
 
 TEST_F(WindowLayoutTest, TheProfileInForceIsNamedBesideTheColumnsBox) {
-  auto* profiles = widget<gui::DropDownRing>(MP::ParserDefaults);
+  auto* profiles = widget<panel::qt::DropDownRing>(MP::ParserDefaults);
   EXPECT_EQ(profiles->text(), "MQ741");
   // A typed format of no profile is "Custom".
   commitText(MP::Columns, "950,4|0:1,2,4");

@@ -4,16 +4,16 @@
 #include "window_fixture.h"
 
 #include "data/data_store.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/qt/graph_view.h"
+#include "panel/qt/menu_bar_view.h"
+#include "panel/qt/number_box.h"
+#include "panel/qt/table_view.h"
+#include "panel/qt/window_memory.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/qt/graph_view.h"
-#include "ui/qt/menu_bar_view.h"
-#include "ui/qt/number_box.h"
-#include "ui/qt/table_view.h"
-#include "ui/qt/window_memory.h"
-#include "ui/toolkit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,16 +30,16 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 
 class WindowToolsTest : public WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   }
-  gui::GraphView& processed() const { return *window->graph(MP::ProcessedDataGraph); }
+  panel::qt::GraphView& processed() const { return *window->graph(MP::ProcessedDataGraph); }
   static std::string head(const fs::path& file, std::size_t bytes) {
     return readFile(file).substr(0, bytes);
   }
@@ -67,8 +67,9 @@ TEST_F(WindowToolsTest, AGraphIsSavedAsPngSvgOrPdfOrCopied) {
   dialogs().answer((dir_ / "no" / "graph.png").string());
   processed().saveImage();
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], (ui::ScriptedDialogs::Message{"Error", "Could not save the graph image",
-                                                         (dir_ / "no" / "graph.png").string()}));
+  EXPECT_EQ(messages()[0],
+            (panel::ScriptedDialogs::Message{"Error", "Could not save the graph image",
+                                             (dir_ / "no" / "graph.png").string()}));
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 
   QApplication::clipboard()->clear();
@@ -79,14 +80,14 @@ TEST_F(WindowToolsTest, AGraphIsSavedAsPngSvgOrPdfOrCopied) {
 
 TEST_F(WindowToolsTest, TheTopAxisFollowsAZoomOfTheTimeAxis) {
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
-  gui::GraphView& raw = *window->graph(MP::RawDataGraph);
+  panel::qt::GraphView& raw = *window->graph(MP::RawDataGraph);
   const QCPRange time = raw.xAxis->range();
   const QCPRange samples = raw.xAxis2->range();
   // The middle half of the time axis.
   const double quarter = (time.upper - time.lower) / 4;
-  ui::setAxisManual(ui::mainpanel, MP::RawDataGraph, ui::Axis::Bottom, time.lower + quarter,
-                    time.upper - quarter);
-  window->userEvent(MP::RawDataGraph, ui::Event::Zoom);
+  panel::setAxisManual(panel::mainpanel, MP::RawDataGraph, panel::Axis::Bottom,
+                       time.lower + quarter, time.upper - quarter);
+  window->userEvent(MP::RawDataGraph, panel::Event::Zoom);
   const double sampleQuarter = (samples.upper - samples.lower) / 4;
   EXPECT_NEAR(raw.xAxis2->range().lower, samples.lower + sampleQuarter, 1e-6);
   EXPECT_NEAR(raw.xAxis2->range().upper, samples.upper - sampleQuarter, 1e-6);
@@ -96,17 +97,17 @@ TEST_F(WindowToolsTest, TheTopAxisFollowsAZoomOfTheTimeAxis) {
 }
 
 TEST_F(WindowToolsTest, RecentRunsReopenARunWithoutTheDialog) {
-  gui::WindowMemory memory;
+  panel::qt::WindowMemory memory;
   for (int i = 0; i < 10; ++i)
     memory.addRecentRun(QStringLiteral("/runs/run%1.csv").arg(i));
   memory.addRecentRun(QStringLiteral("/runs/run5.csv")); // again: first, once
   const QStringList runs = memory.recentRuns();
-  ASSERT_EQ(runs.size(), gui::WindowMemory::kRecentRuns);
+  ASSERT_EQ(runs.size(), panel::qt::WindowMemory::kRecentRuns);
   EXPECT_EQ(runs.front(), "/runs/run5.csv");
   EXPECT_EQ(runs.count("/runs/run5.csv"), 1);
   EXPECT_FALSE(runs.contains("/runs/run0.csv")) << "the oldest go";
 
-  gui::WindowMemory::forgetAll();
+  panel::qt::WindowMemory::forgetAll();
   const QString run = QString::fromStdString(sourcePath("examples/easyq_run.csv").string());
   memory.addRecentRun(run);
   QMenu* recent = window->recentRunsMenu();
@@ -124,19 +125,19 @@ TEST_F(WindowToolsTest, RecentRunsReopenARunWithoutTheDialog) {
 }
 
 TEST_F(WindowToolsTest, CtrlCCopiesTableCellsAndAFocusedReadoutInFull) {
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, 1, 10.0);
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, 1, 1.6049999999);
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, 2, 100.0);
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, 2, 1.41);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, 1, 10.0);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, 1, 1.6049999999);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, 2, 100.0);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, 2, 1.41);
   window->sync();
-  auto* table = widget<gui::TableView>(MP::CalibrationTable);
+  auto* table = widget<panel::qt::TableView>(MP::CalibrationTable);
   table->setFocus();
   table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
   QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "10\t1.6049999999\n100\t1.41");
 
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
-  auto* ratio = widget<gui::NumberBox>(MP::TTPratio);
+  auto* ratio = widget<panel::qt::NumberBox>(MP::TTPratio);
   ratio->setFocus();
   QTest::keyClick(ratio->editor(), Qt::Key_C, Qt::ControlModifier);
   const QString copied = QApplication::clipboard()->text();
@@ -145,7 +146,7 @@ TEST_F(WindowToolsTest, CtrlCCopiesTableCellsAndAFocusedReadoutInFull) {
 
   // Edit > Copy does the same for the readout with the focus.
   QApplication::clipboard()->clear();
-  auto* ttpB = widget<gui::NumberBox>(MP::TTPChanB);
+  auto* ttpB = widget<panel::qt::NumberBox>(MP::TTPChanB);
   ttpB->setFocus();
   window->copyFocused();
   EXPECT_EQ(QApplication::clipboard()->text().toDouble(), value(MP::TTPChanB));
@@ -154,22 +155,22 @@ TEST_F(WindowToolsTest, CtrlCCopiesTableCellsAndAFocusedReadoutInFull) {
 TEST_F(WindowToolsTest, CtrlZAfterDraggingATtpCursorRestoresTheFoundTtp) {
   ASSERT_EQ(loadRun("mq741_run.csv"), 1);
   const double found = value(MP::TTPChanA);
-  gui::GraphView& g = processed();
+  panel::qt::GraphView& g = processed();
   const QPoint start = g.cursorPixel(1) + QPoint(0, 30);
   QTest::mousePress(&g, Qt::LeftButton, {}, start);
   QTest::mouseMove(&g, start + QPoint(60, 0));
   QTest::mouseRelease(&g, Qt::LeftButton, {}, start + QPoint(60, 0));
   ASSERT_NE(value(MP::TTPChanA), found);
-  ASSERT_EQ(textColor(MP::TTPChanA), ui::Color::Yellow);
+  ASSERT_EQ(textColor(MP::TTPChanA), panel::Color::Yellow);
 
-  QAction* undo = window->menus().action(ui::EditMenu::UndoCursorMove);
+  QAction* undo = window->menus().action(panel::EditMenu::UndoCursorMove);
   ASSERT_NE(undo, nullptr);
   EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z"));
   undo->trigger();
   EXPECT_EQ(value(MP::TTPChanA), found);
-  EXPECT_EQ(textColor(MP::TTPChanA), ui::Color::Green);
-  EXPECT_EQ(textColor(MP::TTPratio), ui::Color::Green);
-  EXPECT_EQ(buttonColor(MP::Search), ui::Color::Green);
+  EXPECT_EQ(textColor(MP::TTPChanA), panel::Color::Green);
+  EXPECT_EQ(textColor(MP::TTPratio), panel::Color::Green);
+  EXPECT_EQ(buttonColor(MP::Search), panel::Color::Green);
   EXPECT_EQ(shown(MP::TTPChanA), "19.31");
 }
 

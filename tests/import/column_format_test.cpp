@@ -2,10 +2,10 @@
 #include "headless_program.h"
 #include "import/column_format.h"
 #include "import/column_format_text.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,15 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace MP = ui::MainPanel;
-constexpr int R = ui::Color::Red, Y = ui::Color::Yellow, G = ui::Color::Green;
+namespace MP = panel::MainPanel;
+constexpr int R = panel::Color::Red, Y = panel::Color::Yellow, G = panel::Color::Green;
 using Map = std::array<std::int32_t, 12>;
 
 class ColumnFormatTest : public test::HeadlessProgramTest {
 protected:
-  int ringIndex() const { return ui::ringIndex(ui::mainpanel, MP::ParserDefaults); }
+  int ringIndex() const { return panel::ringIndex(panel::mainpanel, MP::ParserDefaults); }
   int selectProfile(int item) {
-    ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, item);
+    panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, item);
     return press(MP::ParserDefaults);
   }
   // A loaded-looking run: block data, valid flags, paths and file-name fields.
@@ -37,8 +37,8 @@ protected:
     filteredData.valid = 1;
     QUELTfilename = "/runs/run.csv";
     NEGfilename = "/runs/neg.csv";
-    ui::setString(ui::mainpanel, MP::Filename, "run.csv");
-    ui::setString(ui::mainpanel, MP::NegFilename, "neg.csv");
+    panel::setString(panel::mainpanel, MP::Filename, "run.csv");
+    panel::setString(panel::mainpanel, MP::NegFilename, "neg.csv");
   }
   bool looksLoaded() const {
     return QUELTdata.at(1, 5) == 7.0 && QUELTdata.valid == 1 && QUELTdata.count == 100 &&
@@ -51,12 +51,12 @@ protected:
            text(MP::Filename).empty() && text(MP::NegFilename).empty();
   }
   bool rowDimmed(int table, int row) const {
-    return ui::tableCell(ui::mainpanel, table, 1, row).dimmed &&
-           ui::tableCell(ui::mainpanel, table, 2, row).dimmed;
+    return panel::tableCell(panel::mainpanel, table, 1, row).dimmed &&
+           panel::tableCell(panel::mainpanel, table, 2, row).dimmed;
   }
   bool rowLit(int table, int row) const {
-    return !ui::tableCell(ui::mainpanel, table, 1, row).dimmed &&
-           !ui::tableCell(ui::mainpanel, table, 2, row).dimmed;
+    return !panel::tableCell(panel::mainpanel, table, 1, row).dimmed &&
+           !panel::tableCell(panel::mainpanel, table, 2, row).dimmed;
   }
 };
 
@@ -193,7 +193,7 @@ TEST_F(ColumnFormatTest, ChecksEveryFormatInOrder) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.text);
-    ui::setInt(ui::mainpanel, MP::TimeData, c.timeData);
+    panel::setInt(panel::mainpanel, MP::TimeData, c.timeData);
     clearMessages();
     const int result = commitText(MP::Columns, c.text);
     if (c.message) {
@@ -334,17 +334,17 @@ TEST_F(ColumnFormatTest, EveryProfileGivesItsColumnMap) {
        {1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0},
        {2, -1, 7, 4, -1, -1, 4, 4, 1, 3, 6, 8}},
   };
-  EXPECT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 14);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 0), "Custom");
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 1), "Add to temporary list");
+  EXPECT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 14);
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 0), "Custom");
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 1), "Add to temporary list");
   for (int timeData : {1, 0}) {
-    ui::setInt(ui::mainpanel, MP::TimeData, timeData);
+    panel::setInt(panel::mainpanel, MP::TimeData, timeData);
     for (const ProfileCase& c : cases) {
       SCOPED_TRACE(c.label);
       EXPECT_EQ(selectProfile(c.item), 0);
       EXPECT_EQ(ringIndex(), c.item);
-      EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, c.item), c.label);
-      EXPECT_EQ(text(MP::Columns), ui::ringText(ui::mainpanel, MP::ParserDefaults, c.item));
+      EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, c.item), c.label);
+      EXPECT_EQ(text(MP::Columns), panel::ringText(panel::mainpanel, MP::ParserDefaults, c.item));
       EXPECT_EQ(textColor(MP::Columns), G);
       EXPECT_DOUBLE_EQ(timeBase, timeData == 1 ? c.timeBase : 0.5);
       EXPECT_EQ(cols, c.cols);
@@ -367,7 +367,7 @@ TEST_F(ColumnFormatTest, EveryProfileGivesItsColumnMap) {
 }
 
 TEST_F(ColumnFormatTest, CustomKeepsTheTypedFormat) {
-  ui::setString(ui::mainpanel, MP::Columns, "60000,5|0:2,3,0,4,5,0");
+  panel::setString(panel::mainpanel, MP::Columns, "60000,5|0:2,3,0,4,5,0");
   EXPECT_EQ(selectProfile(0), 0);
   EXPECT_EQ(text(MP::Columns), "60000,5|0:2,3,0,4,5,0");
   // The ring follows the text: this text is a profile's.
@@ -407,19 +407,19 @@ TEST_F(ColumnFormatTest, WhatTheTextDoesNotReachKeepsItsValue) {
 TEST_F(ColumnFormatTest, IntegrationTimeSetsTheMinimumsWhateverTheOutcome) {
   EXPECT_EQ(commit(MP::IntTime, 500), 0);
   EXPECT_DOUBLE_EQ(intTime, 0.5);
-  EXPECT_DOUBLE_EQ(ui::minimumOf(ui::mainpanel, MP::FilterFreq), 2.0);
-  EXPECT_DOUBLE_EQ(ui::minimumOf(ui::mainpanel, MP::DecimationRes), 0.5);
-  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:0,0,0");
+  EXPECT_DOUBLE_EQ(panel::minimumOf(panel::mainpanel, MP::FilterFreq), 2.0);
+  EXPECT_DOUBLE_EQ(panel::minimumOf(panel::mainpanel, MP::DecimationRes), 0.5);
+  panel::setString(panel::mainpanel, MP::Columns, "950,4|0:0,0,0");
   EXPECT_EQ(commit(MP::IntTime, 40000), -1);
   EXPECT_DOUBLE_EQ(intTime, 40.0);
-  EXPECT_DOUBLE_EQ(ui::minimumOf(ui::mainpanel, MP::FilterFreq), 81.0);
+  EXPECT_DOUBLE_EQ(panel::minimumOf(panel::mainpanel, MP::FilterFreq), 81.0);
   EXPECT_DOUBLE_EQ(value(MP::FilterFreq), 81.0); // the value moves into range
   EXPECT_DOUBLE_EQ(value(MP::DecimationRes), 40.0);
 }
 
 TEST_F(ColumnFormatTest, AcceptedCheckResetsThePipelineAndFailedCheckKeepsIt) {
   pretendLoaded();
-  ui::setButtonColor(ui::mainpanel, MP::Load, G);
+  panel::setButtonColor(panel::mainpanel, MP::Load, G);
   EXPECT_EQ(commit(MP::NullVal, -100), 0);
   EXPECT_TRUE(looksEmpty());
   EXPECT_EQ(buttonColor(MP::Load), Y);
@@ -427,7 +427,7 @@ TEST_F(ColumnFormatTest, AcceptedCheckResetsThePipelineAndFailedCheckKeepsIt) {
   // A failing check: blocks, paths, LoadNeg and the dimmed rows stay as they were.
   EXPECT_EQ(selectProfile(7), 0); // B and NB dimmed
   pretendLoaded();
-  ui::setButtonColor(ui::mainpanel, MP::LoadNeg, G);
+  panel::setButtonColor(panel::mainpanel, MP::LoadNeg, G);
   EXPECT_EQ(commitText(MP::Columns, "950,4|0:0,0,0"), -1);
   EXPECT_TRUE(looksLoaded());
   EXPECT_EQ(buttonColor(MP::LoadNeg), G);
@@ -442,33 +442,33 @@ TEST_F(ColumnFormatTest, AcceptedCheckResetsThePipelineAndFailedCheckKeepsIt) {
 }
 
 TEST_F(ColumnFormatTest, EveryInitControlRunsTheCheckButOnlyOnCommit) {
-  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:0,0,0");
+  panel::setString(panel::mainpanel, MP::Columns, "950,4|0:0,0,0");
   for (int control : {MP::TimeData, MP::IntTime, MP::Columns, MP::ParserDefaults, MP::NullVal,
                       MP::SaturtationVal, 0}) {
     SCOPED_TRACE(control);
-    ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, 0);
-    ui::setTextBgColor(ui::mainpanel, MP::Columns, G);
-    EXPECT_EQ(Init(0, control, ui::Event::ValueChanged, nullptr, 0, 0), 0);
+    panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, 0);
+    panel::setTextBgColor(panel::mainpanel, MP::Columns, G);
+    EXPECT_EQ(Init(0, control, panel::Event::ValueChanged, nullptr, 0, 0), 0);
     EXPECT_EQ(textColor(MP::Columns), G);
-    EXPECT_EQ(Init(0, control, ui::Event::Commit, nullptr, 0, 0), -1);
+    EXPECT_EQ(Init(0, control, panel::Event::Commit, nullptr, 0, 0), -1);
     EXPECT_EQ(textColor(MP::Columns), R);
   }
 }
 
 TEST_F(ColumnFormatTest, AddToTemporaryListAddsTheTypedFormatWithoutACheck) {
   pretendLoaded();
-  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:1,1,4"); // not valid, not committed
+  panel::setString(panel::mainpanel, MP::Columns, "950,4|0:1,1,4"); // not valid, not committed
   dialogs().answer("My reader with a description far longer than forty-nine characters");
   EXPECT_EQ(selectProfile(1), 0);
   ASSERT_EQ(dialogs().requests().size(), 1u);
   EXPECT_EQ(dialogs().requests()[0].kind, "prompt");
   EXPECT_EQ(dialogs().requests()[0].title, "Prompt");
   EXPECT_EQ(dialogs().requests()[0].pattern, "Enter a short description for this column format:");
-  ASSERT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 15);
+  ASSERT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 15);
   EXPECT_EQ(ringIndex(), 14);
-  EXPECT_EQ(ui::ringLabel(ui::mainpanel, MP::ParserDefaults, 14),
+  EXPECT_EQ(panel::ringLabel(panel::mainpanel, MP::ParserDefaults, 14),
             "My reader with a description far longer than fort");
-  EXPECT_EQ(ui::ringText(ui::mainpanel, MP::ParserDefaults, 14), "950,4|0:1,1,4");
+  EXPECT_EQ(panel::ringText(panel::mainpanel, MP::ParserDefaults, 14), "950,4|0:1,1,4");
   EXPECT_EQ(textColor(MP::Columns), G); // no check ran
   EXPECT_EQ(buttonColor(MP::LoadNeg), R);
   EXPECT_TRUE(looksLoaded());
@@ -489,11 +489,11 @@ TEST_F(ColumnFormatTest, AddToTemporaryListAddsTheTypedFormatWithoutACheck) {
 TEST_F(ColumnFormatTest, CancellingTheDescriptionAddsNothing) {
   pretendLoaded();
   EXPECT_EQ(selectProfile(1), 0); // the empty script cancels
-  EXPECT_EQ(ui::ringItemCount(ui::mainpanel, MP::ParserDefaults), 14);
+  EXPECT_EQ(panel::ringItemCount(panel::mainpanel, MP::ParserDefaults), 14);
   EXPECT_EQ(ringIndex(), 2); // back on the item that matches Columns
   EXPECT_EQ(textColor(MP::Columns), G);
   EXPECT_TRUE(looksLoaded());
-  ui::setString(ui::mainpanel, MP::Columns, "950,4|0:1,2,4");
+  panel::setString(panel::mainpanel, MP::Columns, "950,4|0:1,2,4");
   EXPECT_EQ(selectProfile(1), 0);
   EXPECT_EQ(ringIndex(), 0); // or on "Custom"
   EXPECT_TRUE(messages().empty());

@@ -3,10 +3,10 @@
 #include "import/rdml_export.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "rdml_fixture.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 using namespace quelt::data;
 using namespace quelt::importing;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 constexpr const char* kEasyQ = "60000,5|0:2,3,0,4,5,0";
 const rdml::Provenance kProvenance{"QUELT Analysis 9.9", "", "2026-12-15T14:50:00Z"};

@@ -1,9 +1,9 @@
 #include "rdml_fixture.h"
 
 #include "data/data_store.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -71,14 +71,14 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& member
 }
 
 void RdmlProgramTest::useFormat(const std::string& format, int timeData) {
-  ui::setInt(ui::mainpanel, ui::MainPanel::TimeData, timeData);
-  ASSERT_EQ(commitText(ui::MainPanel::Columns, format), 0);
+  panel::setInt(panel::mainpanel, panel::MainPanel::TimeData, timeData);
+  ASSERT_EQ(commitText(panel::MainPanel::Columns, format), 0);
   clearMessages();
 }
 
 int RdmlProgramTest::loadCsv(const std::string& name) {
   dialogs().answer(sourcePath("tests/data/rdml/runs/" + name).string());
-  return press(ui::MainPanel::Load);
+  return press(panel::MainPanel::Load);
 }
 
 std::vector<double> RdmlProgramTest::row(int r) const {

@@ -3,11 +3,11 @@
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "rdml_fixture.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ namespace {
 
 using namespace quelt::data;
 using namespace quelt::importing;
-namespace MP = ui::MainPanel;
-using Message = ui::ScriptedDialogs::Message;
+namespace MP = panel::MainPanel;
+using Message = panel::ScriptedDialogs::Message;
 
 constexpr const char* kEasyQ = "60000,5|0:2,3,0,4,5,0";
 constexpr const char* kEasyQOneReagent = "60000,5|0:2,3,0,4,0,0";
@@ -79,7 +79,7 @@ TEST_F(RdmlLoaderTest, AReactionFillsTheStoreExactlyAsItsRunFile) {
       EXPECT_EQ(QUELTdata.valid, 1);
       EXPECT_EQ(text(MP::Filename), std::string("qpcr_rnasep_standards.rdml ") + well);
       EXPECT_EQ(QUELTfilename, realRdmlPath());
-      EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::FilterDelay), QUELTdata.count - 1);
+      EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::FilterDelay), QUELTdata.count - 1);
     }
     EXPECT_TRUE(messages().empty());
   }

@@ -3,11 +3,11 @@
 #include "import/resampling.h"
 #include "import/run_loader.h"
 #include "numeric/spline.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ namespace quelt::importing {
 namespace {
 
 using namespace quelt::data;
-namespace MP = ui::MainPanel;
-using Message = ui::ScriptedDialogs::Message;
+namespace MP = panel::MainPanel;
+using Message = panel::ScriptedDialogs::Message;
 namespace fs = std::filesystem;
-constexpr int R = ui::Color::Red, Y = ui::Color::Yellow, G = ui::Color::Green;
+constexpr int R = panel::Color::Red, Y = panel::Color::Yellow, G = panel::Color::Green;
 
 constexpr const char* kInsufficient = "Insufficient data (<10) or wrong number of columns";
 constexpr const char* kTooManyRows =
@@ -79,8 +79,8 @@ protected:
     return press(MP::LoadNeg);
   }
   void useFormat(const std::string& format, int timeData = 1, int intTimeMs = 500) {
-    ui::setInt(ui::mainpanel, MP::TimeData, timeData);
-    ui::setInt(ui::mainpanel, MP::IntTime, intTimeMs);
+    panel::setInt(panel::mainpanel, MP::TimeData, timeData);
+    panel::setInt(panel::mainpanel, MP::IntTime, intTimeMs);
     ASSERT_EQ(commitText(MP::Columns, format), 0);
     clearMessages();
   }
@@ -117,7 +117,7 @@ TEST_F(RunLoaderTest, SkipsHeadersBlankAndWrongWidthLines) {
   // q = 0.95 s / 0.5 s: the last time, 19 units, is grid step 36.1.
   EXPECT_EQ(QUELTdata.count, 37);
   EXPECT_EQ(QUELTdata.valid, 1);
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::FilterDelay), 36);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::FilterDelay), 36);
   EXPECT_EQ(buttonColor(MP::Load), G);
   EXPECT_EQ(buttonColor(MP::Filter), Y);
 
@@ -163,7 +163,7 @@ TEST_F(RunLoaderTest, ARunTheUserLoadedIsRememberedForRecentRuns) {
   ASSERT_EQ(load(run), 0);
   EXPECT_EQ(load(write("bad.csv", "1,2\n")), -1);
   QUELTfilename = run.string();
-  ASSERT_EQ(ui::callControlCallback(MP::Load, MP::AutoCal, ui::Event::Commit), 0);
+  ASSERT_EQ(panel::callControlCallback(MP::Load, MP::AutoCal, panel::Event::Commit), 0);
   EXPECT_EQ(dialogs().loadedRuns(), std::vector<std::string>{run.string()});
 }
 
@@ -259,7 +259,7 @@ TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
   for (int i : {0, 1, 120, 600})
     EXPECT_DOUBLE_EQ(QUELTdata.at(0, i), i / 120.0);
   EXPECT_EQ(QUELTdata.at(0, 601), 0);
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::FilterDelay), 600);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::FilterDelay), 600);
   // At the file's own times the grid holds the file's values.
   EXPECT_DOUBLE_EQ(sample(0, 30), 101);
   EXPECT_DOUBLE_EQ(sample(1, 600), 240);
@@ -272,7 +272,7 @@ TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
                                    "needed; the data are cut at 266.658 minutes"}}));
   EXPECT_EQ(QUELTdata.count, 32000);
   EXPECT_DOUBLE_EQ(QUELTdata.at(0, 31999), 31999 * 0.5 / 60);
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::FilterDelay), 31999);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::FilterDelay), 31999);
 }
 
 // The natural cubic spline through a column pair, evaluated independently of the loader.
@@ -424,7 +424,7 @@ TEST_F(RunLoaderTest, CancellingTheRunDialogChangesNothing) {
   EXPECT_EQ(QUELTdata.valid, 1);
   EXPECT_EQ(sample(0, 10), before);
   EXPECT_EQ(buttonColor(MP::Load), G);
-  EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+  EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
 }
 
 TEST_F(RunLoaderTest, AFailedLoadWipesEveryBlockAndBothPaths) {
@@ -455,7 +455,7 @@ TEST_F(RunLoaderTest, RefusesAnInvalidFormatAndActsOnlyOnCommit) {
   }
   EXPECT_TRUE(dialogs().requests().empty());
   useFormat("950,4|0:1,2,4,1,3,4");
-  EXPECT_EQ(Load(0, MP::Load, ui::Event::ValueChanged, nullptr, 0, 0), 0);
+  EXPECT_EQ(Load(0, MP::Load, panel::Event::ValueChanged, nullptr, 0, 0), 0);
   EXPECT_TRUE(dialogs().requests().empty());
   EXPECT_EQ(press(MP::Load), 0);
   ASSERT_EQ(dialogs().requests().size(), 1u);
@@ -468,10 +468,10 @@ TEST_F(RunLoaderTest, RefusesAnInvalidFormatAndActsOnlyOnCommit) {
 struct PanelWatch {
   std::vector<std::pair<int, bool>> shown;
   PanelWatch() {
-    ui::setRuntimeHooks({[this](int panel, bool visible) { shown.emplace_back(panel, visible); },
-                         nullptr, nullptr});
+    panel::setRuntimeHooks({[this](int panel, bool visible) { shown.emplace_back(panel, visible); },
+                            nullptr, nullptr});
   }
-  ~PanelWatch() { ui::setRuntimeHooks({}); }
+  ~PanelWatch() { panel::setRuntimeHooks({}); }
   PanelWatch(const PanelWatch&) = delete;
   PanelWatch& operator=(const PanelWatch&) = delete;
 };
@@ -482,19 +482,21 @@ TEST_F(RunLoaderTest, WaitPanelCoversADialogLoadButNotACalibrationLoad) {
   const fs::path run = write("run.csv", fourColumns(20));
   EXPECT_EQ(load(run), 0);
   EXPECT_EQ(load(dir_ / "missing.csv"), -1);
-  const std::vector<std::pair<int, bool>> twice{
-      {ui::waitpanel, true}, {ui::waitpanel, false}, {ui::waitpanel, true}, {ui::waitpanel, false}};
+  const std::vector<std::pair<int, bool>> twice{{panel::waitpanel, true},
+                                                {panel::waitpanel, false},
+                                                {panel::waitpanel, true},
+                                                {panel::waitpanel, false}};
   EXPECT_EQ(shown, twice);
 
   // The calibration runner puts the path in place itself.
   shown.clear();
   dialogs().clear();
   QUELTfilename = run.string();
-  EXPECT_EQ(Load(0, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0), 0);
+  EXPECT_EQ(Load(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0), 0);
   EXPECT_EQ(QUELTdata.count, 37);
   EXPECT_EQ(text(MP::Filename), "run.csv");
   QUELTfilename = (dir_ / "missing.csv").string();
-  EXPECT_EQ(Load(0, MP::AutoCal, ui::Event::Commit, nullptr, 0, 0), -1);
+  EXPECT_EQ(Load(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0), -1);
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(dialogs().requests().empty());
 }

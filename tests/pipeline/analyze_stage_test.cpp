@@ -1,8 +1,8 @@
+#include "panel/colors.h"
 #include "pipeline/analyze_stage.h"
 #include "pipeline/decimation.h"
 #include "stage_fixture.h"
 #include "test_support.h"
-#include "ui/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST_F(AnalyzeStageTest, DropAndAverageKeepWholeGroupsOnly) {
     for (int type : {DecimationType::Drop, DecimationType::Average}) {
       SCOPED_TRACE(testing::Message() << "m " << m << " type " << type);
       cropRun(m);
-      ui::setInt(ui::mainpanel, MP::DecimationType, type);
+      panel::setInt(panel::mainpanel, MP::DecimationType, type);
       set(MP::DecimationRes, 10);
       press(MP::Analyze);
       ASSERT_EQ(decimData.count, 50);
@@ -82,7 +82,7 @@ TEST_F(AnalyzeStageTest, DropAndAverageKeepWholeGroupsOnly) {
       }
       for (int k : {2, 3, 5, 6, 7})
         EXPECT_EQ(decimData.at(k + 1, 0), 0.0) << k;
-      EXPECT_EQ(buttonColor(MP::Analyze), ui::Color::Green);
+      EXPECT_EQ(buttonColor(MP::Analyze), panel::Color::Green);
       for (const data::ChannelBlock* b : {&decimData, &diffData, &data::normData, &data::compData})
         EXPECT_EQ(b->valid, 1);
     }
@@ -91,7 +91,7 @@ TEST_F(AnalyzeStageTest, DropAndAverageKeepWholeGroupsOnly) {
 
 TEST_F(AnalyzeStageTest, NoneCopiesTheCroppedBlockWhateverTheResolution) {
   cropRun(300);
-  ui::setInt(ui::mainpanel, MP::DecimationType, DecimationType::None);
+  panel::setInt(panel::mainpanel, MP::DecimationType, DecimationType::None);
   set(MP::DecimationRes, 10);
   press(MP::Analyze);
   EXPECT_EQ(decimData.count, 300);
@@ -114,7 +114,7 @@ TEST_F(AnalyzeStageTest, LinearRampDifferentiatesToItsSlopePerSecond) {
   for (const Case& c :
        {Case{DecimationType::None, 10, 0.5, b}, Case{DecimationType::Drop, 10, 10, 20 * b}}) {
     SCOPED_TRACE(c.type);
-    ui::setInt(ui::mainpanel, MP::DecimationType, c.type);
+    panel::setInt(panel::mainpanel, MP::DecimationType, c.type);
     set(MP::DecimationRes, c.resolution);
     press(MP::Analyze);
     const int n = diffData.count;
@@ -140,8 +140,8 @@ TEST_F(AnalyzeStageTest, SingleSampleCurve) {
   EXPECT_EQ(value(MP::DecimationRes), 0.5); // held at one sample's duration
   for (int type : {DecimationType::None, DecimationType::Average}) {
     SCOPED_TRACE(type);
-    ui::setInt(ui::mainpanel, MP::DecimationType, type);
-    ui::setInt(ui::mainpanel, MP::SubtractNeg, 1);
+    panel::setInt(panel::mainpanel, MP::DecimationType, type);
+    panel::setInt(panel::mainpanel, MP::SubtractNeg, 1);
     press(MP::Analyze);
     ASSERT_EQ(decimData.count, 1);
     for (int k = 0; k < 4; ++k) {
@@ -155,11 +155,11 @@ TEST_F(AnalyzeStageTest, SingleSampleCurve) {
 
 TEST_F(AnalyzeStageTest, RepeatingRebuildsFromTheCroppedData) {
   cropRun(1000, kFluorescence);
-  ui::setInt(ui::mainpanel, MP::SubtractNeg, 2);
-  ui::setInt(ui::mainpanel, MP::DecimationType, DecimationType::None);
+  panel::setInt(panel::mainpanel, MP::SubtractNeg, 2);
+  panel::setInt(panel::mainpanel, MP::DecimationType, DecimationType::None);
   press(MP::Analyze);
   // A shorter decimation after a full copy leaves nothing of the copy beyond its end.
-  ui::setInt(ui::mainpanel, MP::DecimationType, DecimationType::Average);
+  panel::setInt(panel::mainpanel, MP::DecimationType, DecimationType::Average);
   set(MP::DecimationRes, 10);
   press(MP::Analyze);
   ASSERT_EQ(decimData.count, 50);

@@ -1,6 +1,6 @@
+#include "panel/colors.h"
 #include "pipeline/stage_tracker.h"
 #include "stage_fixture.h"
-#include "ui/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,9 @@ TEST_F(CropStageTest, EachChannelStartsWhereItsTemperatureReachesStartTemp) {
   for (int i = 0; i < m; ++i)
     ASSERT_EQ(croppedData.at(0, i), i * 0.5 / 60);
 
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::DecimationRes), m * 0.5);
-  EXPECT_EQ(buttonColor(MP::Crop), ui::Color::Green);
-  EXPECT_EQ(buttonColor(MP::Analyze), ui::Color::Yellow);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::DecimationRes), m * 0.5);
+  EXPECT_EQ(buttonColor(MP::Crop), panel::Color::Green);
+  EXPECT_EQ(buttonColor(MP::Analyze), panel::Color::Yellow);
   EXPECT_EQ(intValue(MP::PlotLeft), 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(CropStageTest, TableEditUsesAllFourRowsAsTheyStand) {
     for (int i = m; i < kN; ++i)
       ASSERT_EQ(croppedData.at(r, i), 0.0) << r << " " << i;
   // The resolution may not exceed the cropped duration: 11 samples of 0.5 s.
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::DecimationRes), 5.5);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::DecimationRes), 5.5);
   EXPECT_EQ(value(MP::DecimationRes), 5.5);
 
   // The button computes the limits from the start temperature again.

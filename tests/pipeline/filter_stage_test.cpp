@@ -1,8 +1,8 @@
 #include "numeric/iir_filter.h"
+#include "panel/colors.h"
 #include "pipeline/filter_timing.h"
 #include "stage_fixture.h"
 #include "test_support.h"
-#include "ui/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ TEST_F(FilterStageTest, PrimedBesselFilterOfEveryPresentSeries) {
   EXPECT_EQ(filteredData.count, kN);
   EXPECT_EQ(filteredData.valid, 1);
   EXPECT_EQ(intValue(MP::FilterDelay), 75);
-  EXPECT_EQ(buttonColor(MP::Filter), ui::Color::Green);
-  EXPECT_EQ(buttonColor(MP::Crop), ui::Color::Yellow);
+  EXPECT_EQ(buttonColor(MP::Filter), panel::Color::Green);
+  EXPECT_EQ(buttonColor(MP::Crop), panel::Color::Yellow);
 }
 
 TEST_F(FilterStageTest, AllSeriesAndTwinRowsMatchAPlainCascadeBitForBit) {
@@ -175,8 +175,8 @@ TEST_F(FilterStageTest, TypedDelaySurvivesAndShiftsTheSeries) {
       ASSERT_EQ(filteredData.at(r, i), 0.0) << r << " " << i;
   // The cropping table may reach to the new end only, from sample 1.
   for (int row = 1; row <= 4; ++row) {
-    EXPECT_EQ(ui::tableCell(ui::mainpanel, MP::CroppingTable, 1, row).maximum, kN - 10);
-    EXPECT_EQ(ui::tableCell(ui::mainpanel, MP::CroppingTable, 2, row).maximum, kN - 10);
+    EXPECT_EQ(panel::tableCell(panel::mainpanel, MP::CroppingTable, 1, row).maximum, kN - 10);
+    EXPECT_EQ(panel::tableCell(panel::mainpanel, MP::CroppingTable, 2, row).maximum, kN - 10);
     EXPECT_EQ(cell(MP::CroppingTable, 1, row), 1);
   }
 
@@ -224,7 +224,7 @@ TEST_F(FilterStageTest, DelayBeyondTheDataLeavesNoSamples) {
   EXPECT_EQ(data::croppedData.valid, 1);
 
   // After a load the field's maximum is n - 1, so a longer computed delay shows as n - 1.
-  ui::setMaximum(ui::mainpanel, MP::FilterDelay, 49);
+  panel::setMaximum(panel::mainpanel, MP::FilterDelay, 49);
   set(MP::FilterOrder, 5);
   press(MP::Filter);
   EXPECT_EQ(intValue(MP::FilterDelay), 49);

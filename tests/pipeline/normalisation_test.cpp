@@ -36,12 +36,12 @@ protected:
     filterAndCrop();
     set(MP::PosTime, 4);
     set(MP::NormTime, 1);
-    ui::setInt(ui::mainpanel, MP::DecimationType, DecimationType::None);
+    panel::setInt(panel::mainpanel, MP::DecimationType, DecimationType::None);
     for (int row = 1; row <= 4; ++row)
       setCell(MP::SubNegTable, SubNegColumn::Factor, row, 7);
   }
   void analyze(int mode, int trigger = MP::Analyze) {
-    ui::setInt(ui::mainpanel, MP::SubtractNeg, mode);
+    panel::setInt(panel::mainpanel, MP::SubtractNeg, mode);
     ASSERT_EQ(press(trigger), 0);
   }
   static Row row(const data::ChannelBlock& block, int channel) {
@@ -335,8 +335,8 @@ TEST_F(NormalisationTest, TypedTimesMapToTheNextGridSample) {
 TEST_F(NormalisationTest, NormTimeAndPosTimeLimitEachOther) {
   load();
   analyze(SubtractNeg::None);
-  EXPECT_EQ(ui::minimumOf(ui::mainpanel, MP::PosTime), 1);
-  EXPECT_EQ(ui::maximumOf(ui::mainpanel, MP::NormTime), 4);
+  EXPECT_EQ(panel::minimumOf(panel::mainpanel, MP::PosTime), 1);
+  EXPECT_EQ(panel::maximumOf(panel::mainpanel, MP::NormTime), 4);
   commit(MP::NormTime, 9);
   EXPECT_EQ(value(MP::NormTime), 4);
   commit(MP::PosTime, 2);

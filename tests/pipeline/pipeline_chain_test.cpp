@@ -1,5 +1,5 @@
+#include "panel/colors.h"
 #include "stage_fixture.h"
-#include "ui/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@ namespace quelt::pipeline::test {
 namespace {
 
 TEST_F(StageTest, AutomaticAnalysisRunsEveryStageFromTheLoad) {
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
-  ui::setInt(ui::mainpanel, MP::DecimationType, 2);
-  ui::setInt(ui::mainpanel, MP::SubtractNeg, 2);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::DecimationType, 2);
+  panel::setInt(panel::mainpanel, MP::SubtractNeg, 2);
   set(MP::FilterOrder, 5);
   set(MP::StartTemp, 60);
   // Two hours at 0.5 s: the temperature reaches 60 °C after one minute; a sigmoid rises in A
@@ -25,7 +25,7 @@ TEST_F(StageTest, AutomaticAnalysisRunsEveryStageFromTheLoad) {
   });
 
   for (int button : {MP::Load, MP::Filter, MP::Crop, MP::Analyze})
-    EXPECT_EQ(buttonColor(button), ui::Color::Green) << button;
+    EXPECT_EQ(buttonColor(button), panel::Color::Green) << button;
   for (const data::ChannelBlock* b :
        {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
         &data::diffData, &data::normData, &data::compData})

@@ -2,16 +2,16 @@
 
 #include "data/data_store.h"
 #include "headless_program.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <array>
 #include <functional>
 
 namespace quelt::pipeline::test {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // Series values by series k (0..7) and sample i.
 using SeriesFn = std::function<double(int k, int i)>;
@@ -22,7 +22,7 @@ class StageTest : public quelt::test::HeadlessProgramTest {
 protected:
   void SetUp() override {
     HeadlessProgramTest::SetUp();
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 0);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 0);
     clearMessages();
   }
 
@@ -36,12 +36,12 @@ protected:
   void runStages(int order = 0);
 
   double cell(int table, int column, int row) const {
-    return ui::cellValue(ui::mainpanel, table, column, row);
+    return panel::cellValue(panel::mainpanel, table, column, row);
   }
   void setCell(int table, int column, int row, double value) {
-    ui::setCellValue(ui::mainpanel, table, column, row, value);
+    panel::setCellValue(panel::mainpanel, table, column, row, value);
   }
-  void set(int control, double value) { ui::setDouble(ui::mainpanel, control, value); }
+  void set(int control, double value) { panel::setDouble(panel::mainpanel, control, value); }
 };
 
 // Present-series masks.

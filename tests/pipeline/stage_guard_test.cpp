@@ -57,7 +57,7 @@ TEST_F(StageTest, EachStageGuardSpeaksOnlyForItsButtonAndTable) {
     if (c.button == MP::Analyze) {
       ASSERT_EQ(press(MP::Filter), 0);
     }
-    ui::setButtonColor(ui::mainpanel, c.button, 0x123456);
+    panel::setButtonColor(panel::mainpanel, c.button, 0x123456);
     for (auto [control, speaks] : c.triggers) {
       SCOPED_TRACE(control);
       clearMessages();

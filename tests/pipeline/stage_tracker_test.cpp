@@ -1,10 +1,10 @@
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace quelt::pipeline {
 namespace {
 
 using namespace quelt::data;
-namespace MP = ui::MainPanel;
-constexpr int R = ui::Color::Red, Y = ui::Color::Yellow, G = ui::Color::Green;
+namespace MP = panel::MainPanel;
+constexpr int R = panel::Color::Red, Y = panel::Color::Yellow, G = panel::Color::Green;
 constexpr int kKeep = -1;
 
 struct Call {
@@ -40,7 +40,7 @@ protected:
     HeadlessProgramTest::SetUp();
     calls.clear();
     // Watch the follow-on calls instead of running the stages.
-    auto& p = ui::panel(ui::mainpanel);
+    auto& p = panel::panel(panel::mainpanel);
     p.control(MP::Filter).callback = &record<MP::Filter>;
     p.control(MP::Crop).callback = &record<MP::Crop>;
     p.control(MP::Analyze).callback = &record<MP::Analyze>;
@@ -60,9 +60,9 @@ protected:
   }
   void colourButtons(int color) {
     for (int b : {MP::Load, MP::Filter, MP::Crop, MP::Analyze, MP::Search})
-      ui::setButtonColor(ui::mainpanel, b, color);
+      panel::setButtonColor(panel::mainpanel, b, color);
   }
-  std::vector<int> calleesOf(int event = ui::Event::Commit) const {
+  std::vector<int> calleesOf(int event = panel::Event::Commit) const {
     std::vector<int> out;
     for (auto& [callee, call] : calls)
       if (call.event == event) out.push_back(callee);
@@ -103,9 +103,9 @@ TEST_F(StageTrackerTest, EachCodeMarksWipesAndRecolours) {
       SCOPED_TRACE(testing::Message() << "code " << c.code << " auto " << automatic);
       fillBlocks();
       colourButtons(0x123456);
-      ui::setInt(ui::mainpanel, MP::PlotLeft, 1 - (c.plotLeft == kKeep ? 0 : c.plotLeft));
-      const int plotLeftBefore = ui::getInt(ui::mainpanel, MP::PlotLeft);
-      ui::setInt(ui::mainpanel, MP::AutoAnalysis, automatic);
+      panel::setInt(panel::mainpanel, MP::PlotLeft, 1 - (c.plotLeft == kKeep ? 0 : c.plotLeft));
+      const int plotLeftBefore = panel::getInt(panel::mainpanel, MP::PlotLeft);
+      panel::setInt(panel::mainpanel, MP::AutoAnalysis, automatic);
       calls.clear();
 
       TrackProgress(c.code);
@@ -137,8 +137,8 @@ TEST_F(StageTrackerTest, EachCodeMarksWipesAndRecolours) {
 TEST_F(StageTrackerTest, ResetEmptiesPathsAndFileNameFields) {
   QUELTfilename = "/runs/a.csv";
   NEGfilename = "/runs/neg.csv";
-  ui::setString(ui::mainpanel, MP::Filename, "a.csv");
-  ui::setString(ui::mainpanel, MP::NegFilename, "neg.csv");
+  panel::setString(panel::mainpanel, MP::Filename, "a.csv");
+  panel::setString(panel::mainpanel, MP::NegFilename, "neg.csv");
   TrackProgress(Stage::Reset);
   EXPECT_TRUE(QUELTfilename.empty());
   EXPECT_TRUE(NEGfilename.empty());
@@ -150,7 +150,7 @@ TEST_F(StageTrackerTest, CodesOutsideTheRangeChangeNothing) {
   for (int code : {6, -1, 100}) {
     fillBlocks();
     colourButtons(0x123456);
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
     calls.clear();
     TrackProgress(code);
     EXPECT_TRUE(calls.empty());

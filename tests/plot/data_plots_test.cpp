@@ -1,6 +1,6 @@
+#include "panel/colors.h"
 #include "plot/data_plots.h"
 #include "plot_fixture.h"
-#include "ui/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 namespace quelt::plot::testing {
 namespace {
 
-using ui::Axis;
-namespace C = ui::Color;
+using panel::Axis;
+namespace C = panel::Color;
 
 struct Origin {
   int layer;
@@ -20,7 +20,7 @@ struct Origin {
 };
 
 // Which layer and series a curve was drawn from, read back from the tagged sample values.
-Origin originOf(int graphControl, const ui::Plot& plot) {
+Origin originOf(int graphControl, const panel::Plot& plot) {
   const double v = plot.y[0];
   const int tag = static_cast<int>(std::floor(v / 100));
   const int series = static_cast<int>(v) - 100 * tag;
@@ -38,7 +38,7 @@ std::string layersShown(int graphControl, std::vector<int> enabled = {0, 1, 2, 3
     }
     seriesOfLayer.clear();
   };
-  for (const ui::Plot* p : curves(graphControl)) {
+  for (const panel::Plot* p : curves(graphControl)) {
     const Origin o = originOf(graphControl, *p);
     const char digit = static_cast<char>('0' + o.layer);
     if (layers.empty() || layers.back() != digit) {
@@ -94,7 +94,7 @@ TEST_F(PlotTest, SeriesLookFollowsLayerAndSeries) {
                           "Temp A", "Temp B", "Temp NA", "Temp NB"};
   int seen = 0;
   for (int g : {MP::RawDataGraph, MP::ProcessedDataGraph}) {
-    for (const ui::Plot* p : curves(g)) {
+    for (const panel::Plot* p : curves(g)) {
       const Origin o = originOf(g, *p);
       const bool isOverlay = o.layer == 1 || o.layer == 3;
       const auto k = static_cast<std::size_t>(o.series);
@@ -150,7 +150,8 @@ TEST_F(PlotTest, HandlesInTheBlocksNameTheirPlots) {
                                           Expect{&data::croppedData, MP::ProcessedDataGraph, 3},
                                           Expect{&data::decimData, MP::ProcessedDataGraph, 4}}) {
     for (int k = 0; k < 8; ++k) {
-      const ui::Plot* p = graph(graphControl).plot(block->plotHandles[static_cast<std::size_t>(k)]);
+      const panel::Plot* p =
+          graph(graphControl).plot(block->plotHandles[static_cast<std::size_t>(k)]);
       ASSERT_NE(p, nullptr) << "tag " << tag << " series " << k;
       ASSERT_FALSE(p->y.empty());
       EXPECT_EQ(p->y[0], 100.0 * tag + k);
@@ -158,17 +159,17 @@ TEST_F(PlotTest, HandlesInTheBlocksNameTheirPlots) {
     }
   }
   // The search attaches its cursor through these handles.
-  EXPECT_TRUE(ui::setGraphCursorIndex(ui::mainpanel, MP::ProcessedDataGraph, 1,
-                                      data::decimData.plotHandles[1], 7));
-  EXPECT_EQ(ui::graphCursor(ui::mainpanel, MP::ProcessedDataGraph, 1).x, 3.5);
+  EXPECT_TRUE(panel::setGraphCursorIndex(panel::mainpanel, MP::ProcessedDataGraph, 1,
+                                         data::decimData.plotHandles[1], 7));
+  EXPECT_EQ(panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1).x, 3.5);
 }
 
 TEST_F(PlotTest, CroppedCurvesLieOverTheFilteredRunTheyWereCutFrom) {
   fillAll(20);
   data::intTime = 3.0; // 0.05 min per sample
   auto setStart = [](int row, double start) {
-    ui::setCellValue(ui::mainpanel, MP::CroppingTable, 1, row, start);
-    ASSERT_EQ(ui::cellValue(ui::mainpanel, MP::CroppingTable, 1, row), start);
+    panel::setCellValue(panel::mainpanel, MP::CroppingTable, 1, row, start);
+    ASSERT_EQ(panel::cellValue(panel::mainpanel, MP::CroppingTable, 1, row), start);
   };
   setStart(1, 11);  // Chan A: run sample 10 on
   setStart(2, 1);   // Chan B: from the first sample
@@ -177,7 +178,7 @@ TEST_F(PlotTest, CroppedCurvesLieOverTheFilteredRunTheyWereCutFrom) {
   select(1, 1, 1, 0);
   redraw();
   const double expectedStart[8] = {10, 0, 19, 19, 10, 0, 19, 19};
-  for (const ui::Plot* p : curves(MP::RawDataGraph)) {
+  for (const panel::Plot* p : curves(MP::RawDataGraph)) {
     const Origin o = originOf(MP::RawDataGraph, *p);
     if (o.layer != 2) continue;
     ASSERT_EQ(p->x.size(), 20u);
@@ -189,7 +190,7 @@ TEST_F(PlotTest, CroppedCurvesLieOverTheFilteredRunTheyWereCutFrom) {
   // Without the filtered run beneath them they keep their own time row.
   select(1, 0, 1, 0);
   redraw();
-  for (const ui::Plot* p : curves(MP::RawDataGraph))
+  for (const panel::Plot* p : curves(MP::RawDataGraph))
     for (std::size_t i = 0; i < p->x.size(); ++i)
       EXPECT_EQ(p->x[i], data::croppedData.at(0, static_cast<int>(i)));
 }
@@ -208,12 +209,13 @@ TEST_F(PlotTest, SearchRectangleIsClippedToTheVisibleRange) {
   };
   for (const Case& c : {Case{5, 15, false, 5, 15}, Case{0, 60, false, 2, 21},
                         Case{30, 40, false, 21, 21}, Case{5, 60, true, 6, 9}}) {
-    ui::setDouble(ui::mainpanel, MP::NormTime, c.normTime);
-    ui::setDouble(ui::mainpanel, MP::PosTime, c.posTime);
-    if (c.zoomed) ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Bottom, 6, 9);
+    panel::setDouble(panel::mainpanel, MP::NormTime, c.normTime);
+    panel::setDouble(panel::mainpanel, MP::PosTime, c.posTime);
+    if (c.zoomed)
+      panel::setAxisManual(panel::mainpanel, MP::ProcessedDataGraph, Axis::Bottom, 6, 9);
     redraw();
-    const ui::Plot& r = graph(MP::ProcessedDataGraph).plots().back();
-    ASSERT_EQ(r.kind, ui::PlotKind::Rectangle);
+    const panel::Plot& r = graph(MP::ProcessedDataGraph).plots().back();
+    ASSERT_EQ(r.kind, panel::PlotKind::Rectangle);
     EXPECT_EQ(r.legend, "Search");
     EXPECT_EQ(r.color, C::Cyan);
     EXPECT_EQ(r.fillColor, C::Transparent);
@@ -224,21 +226,21 @@ TEST_F(PlotTest, SearchRectangleIsClippedToTheVisibleRange) {
 }
 
 TEST_F(PlotTest, EmptyGraphsShowOnlyTheSearchRectangle) {
-  ui::setDouble(ui::mainpanel, MP::NormTime, 5);
-  ui::setDouble(ui::mainpanel, MP::PosTime, 500);
+  panel::setDouble(panel::mainpanel, MP::NormTime, 5);
+  panel::setDouble(panel::mainpanel, MP::PosTime, 500);
   redraw();
   EXPECT_TRUE(graph(MP::RawDataGraph).plots().empty());
   ASSERT_EQ(graph(MP::ProcessedDataGraph).plots().size(), 1u);
-  const ui::Plot& r = graph(MP::ProcessedDataGraph).plots().front();
+  const panel::Plot& r = graph(MP::ProcessedDataGraph).plots().front();
   // The graph's stored ranges: 0..100 minutes, -4096..1044479 counts.
   EXPECT_EQ(std::vector<double>(r.x.begin(), r.x.end()), (std::vector<double>{5, 100}));
   EXPECT_EQ(std::vector<double>(r.y.begin(), r.y.end()), (std::vector<double>{-4096, 1044479}));
 }
 
 TEST_F(PlotTest, SampleNumberAxisGrowsFromOneToTen) {
-  auto top = [](int g) { return ui::axisRange(ui::mainpanel, g, Axis::Top); };
+  auto top = [](int g) { return panel::axisRange(panel::mainpanel, g, Axis::Top); };
   auto expectTop = [&](int g, double max) {
-    EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, g, Axis::Top));
+    EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, g, Axis::Top));
     EXPECT_EQ(top(g).min, 1.0);
     EXPECT_EQ(top(g).max, max);
   };
@@ -270,22 +272,22 @@ TEST_F(PlotTest, SampleNumberAxisGrowsFromOneToTen) {
 TEST_F(PlotTest, CursorReadoutsFollowTheRedrawnPlots) {
   fillAll(20);
   std::vector<bool> suspendedWhenFlushed;
-  ui::setRuntimeHooks(ui::RuntimeHooks{{}, {}, [&] {
-                                         suspendedWhenFlushed.push_back(
-                                             graph(MP::RawDataGraph).redrawSuspended() ||
-                                             graph(MP::ProcessedDataGraph).redrawSuspended());
-                                       }});
-  ui::setGraphCursor(ui::mainpanel, MP::RawDataGraph, 1, 4.25, 77);
-  ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 1, 9, 1);
-  ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 2, 6, 1);
-  ui::setButtonColor(ui::mainpanel, MP::Search, C::Green);
+  panel::setRuntimeHooks(panel::RuntimeHooks{{}, {}, [&] {
+                                               suspendedWhenFlushed.push_back(
+                                                   graph(MP::RawDataGraph).redrawSuspended() ||
+                                                   graph(MP::ProcessedDataGraph).redrawSuspended());
+                                             }});
+  panel::setGraphCursor(panel::mainpanel, MP::RawDataGraph, 1, 4.25, 77);
+  panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1, 9, 1);
+  panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 2, 6, 1);
+  panel::setButtonColor(panel::mainpanel, MP::Search, C::Green);
   // Readouts that hold a search's result (cleared ones stay empty: see the cursor tests).
   for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
-    ui::setDouble(ui::mainpanel, r, 1.0);
-    ui::setTextBgColor(ui::mainpanel, r, C::Green);
+    panel::setDouble(panel::mainpanel, r, 1.0);
+    panel::setTextBgColor(panel::mainpanel, r, C::Green);
   }
   redraw();
-  ui::setRuntimeHooks({});
+  panel::setRuntimeHooks({});
   EXPECT_EQ(suspendedWhenFlushed, (std::vector<bool>{false, false}));
   EXPECT_EQ(value(MP::RawDataX), 4.25);
   EXPECT_EQ(value(MP::RawDataY), 77);
@@ -298,22 +300,22 @@ TEST_F(PlotTest, CursorReadoutsFollowTheRedrawnPlots) {
 TEST_F(PlotTest, AGraphLeftWithoutDataGoesBackToTheWholeView) {
   fillAll(20);
   for (int g : {MP::RawDataGraph, MP::ProcessedDataGraph}) {
-    ui::setAxisManual(ui::mainpanel, g, Axis::Bottom, 2, 3);
-    ui::setAxisManual(ui::mainpanel, g, Axis::Left, 0, 1);
-    ui::setAxisManual(ui::mainpanel, g, Axis::Right, 30, 40);
+    panel::setAxisManual(panel::mainpanel, g, Axis::Bottom, 2, 3);
+    panel::setAxisManual(panel::mainpanel, g, Axis::Left, 0, 1);
+    panel::setAxisManual(panel::mainpanel, g, Axis::Right, 30, 40);
   }
   redraw();
   // With data, a zoom stays: the user is looking at part of them.
-  EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::RawDataGraph, Axis::Bottom));
-  EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left));
+  EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, MP::RawDataGraph, Axis::Bottom));
+  EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, MP::ProcessedDataGraph, Axis::Left));
   // The analysed data wiped: the processed graph is empty and unzoomed; the raw graph keeps its.
   for (data::ChannelBlock* b :
        {&data::decimData, &data::diffData, &data::normData, &data::compData, &data::croppedData})
     data::wipe(*b);
   redraw();
   for (Axis axis : {Axis::Bottom, Axis::Left, Axis::Right}) {
-    EXPECT_TRUE(ui::axisAutoscale(ui::mainpanel, MP::ProcessedDataGraph, axis));
-    EXPECT_FALSE(ui::axisAutoscale(ui::mainpanel, MP::RawDataGraph, axis));
+    EXPECT_TRUE(panel::axisAutoscale(panel::mainpanel, MP::ProcessedDataGraph, axis));
+    EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, MP::RawDataGraph, axis));
   }
 }
 
@@ -322,16 +324,16 @@ TEST_F(PlotTest, TheSampleNumberAxisFollowsAZoomOfTheTimeAxis) {
   data::wipe(data::filteredData);
   select(0, 1, 0, 1);
   redraw();
-  const ui::GraphModel& raw = graph(MP::RawDataGraph);
+  const panel::GraphModel& raw = graph(MP::RawDataGraph);
   EXPECT_EQ(raw.shownRange(Axis::Top).min, 1.0);
   EXPECT_EQ(raw.shownRange(Axis::Top).max, 201.0);
   // The middle half of the time axis shows the middle half of the samples.
-  ui::setAxisManual(ui::mainpanel, MP::RawDataGraph, Axis::Bottom, 25, 75);
+  panel::setAxisManual(panel::mainpanel, MP::RawDataGraph, Axis::Bottom, 25, 75);
   EXPECT_DOUBLE_EQ(raw.shownRange(Axis::Top).min, 51.0);
   EXPECT_DOUBLE_EQ(raw.shownRange(Axis::Top).max, 151.0);
   // What the program reads back and grows stays the axis's own range.
-  EXPECT_EQ(ui::axisRange(ui::mainpanel, MP::RawDataGraph, Axis::Top).max, 201.0);
-  ui::setAxisAutoscale(ui::mainpanel, MP::RawDataGraph, Axis::Bottom);
+  EXPECT_EQ(panel::axisRange(panel::mainpanel, MP::RawDataGraph, Axis::Top).max, 201.0);
+  panel::setAxisAutoscale(panel::mainpanel, MP::RawDataGraph, Axis::Bottom);
   EXPECT_EQ(raw.shownRange(Axis::Top).min, 1.0);
 }
 
@@ -340,8 +342,8 @@ TEST_F(PlotTest, OnlyTheCommitEventRedraws) {
   redraw();
   const auto before = graph(MP::RawDataGraph).plots().size();
   data::QUELTdata.valid = 0;
-  for (int event : {ui::Event::ValueChanged, ui::Event::Zoom, 0, 7})
-    ui::dispatchEvent(ui::mainpanel, MP::PlotLeft, event);
+  for (int event : {panel::Event::ValueChanged, panel::Event::Zoom, 0, 7})
+    panel::dispatchEvent(panel::mainpanel, MP::PlotLeft, event);
   EXPECT_EQ(graph(MP::RawDataGraph).plots().size(), before);
 }
 

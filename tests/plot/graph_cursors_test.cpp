@@ -1,8 +1,8 @@
 #include "data/data_store.h"
+#include "panel/colors.h"
+#include "panel/number_format.h"
 #include "plot/graph_cursors.h"
 #include "plot_fixture.h"
-#include "ui/colors.h"
-#include "ui/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace quelt::plot::testing {
 namespace {
 
-using ui::Axis;
-namespace C = ui::Color;
+using panel::Axis;
+namespace C = panel::Color;
 constexpr int kGray = C::Gray;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -24,29 +24,29 @@ protected:
   void SetUp() override {
     PlotTest::SetUp();
     // A processed graph that shows 3..30 minutes and 0..50 counts.
-    ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Bottom, 3, 30);
-    ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left, 0, 50);
+    panel::setAxisManual(panel::mainpanel, MP::ProcessedDataGraph, Axis::Bottom, 3, 30);
+    panel::setAxisManual(panel::mainpanel, MP::ProcessedDataGraph, Axis::Left, 0, 50);
   }
   static void moveCursor(int graphControl, int cursor, double x, double y) {
-    ui::setGraphCursor(ui::mainpanel, graphControl, cursor, x, y);
+    panel::setGraphCursor(panel::mainpanel, graphControl, cursor, x, y);
   }
-  static ui::Cursor cursor(int graphControl, int number) {
-    return ui::graphCursor(ui::mainpanel, graphControl, number);
+  static panel::Cursor cursor(int graphControl, int number) {
+    return panel::graphCursor(panel::mainpanel, graphControl, number);
   }
   // What the search leaves behind: the channel colours and a green Search button.
   static void searched(int colourA, int colourB) {
-    ui::setTextBgColor(ui::mainpanel, MP::TTPChanA, colourA);
-    ui::setTextBgColor(ui::mainpanel, MP::TTPChanB, colourB);
-    ui::setButtonColor(ui::mainpanel, MP::Search, C::Green);
+    panel::setTextBgColor(panel::mainpanel, MP::TTPChanA, colourA);
+    panel::setTextBgColor(panel::mainpanel, MP::TTPChanB, colourB);
+    panel::setButtonColor(panel::mainpanel, MP::Search, C::Green);
   }
   // The processed graph's callback as another callback calls it.
-  static int processedFrom(int control, int event = ui::Event::Commit) {
+  static int processedFrom(int control, int event = panel::Event::Commit) {
     return ProcessedDataGraph(0, control, event, nullptr, 0, 0);
   }
   // The processed graph's callback as the window calls it for a user action; a cursor drag
   // names the cursor.
   static int userOnProcessed(int event, int movedCursor = 0) {
-    return ui::dispatchEvent(ui::mainpanel, MP::ProcessedDataGraph, event, movedCursor);
+    return panel::dispatchEvent(panel::mainpanel, MP::ProcessedDataGraph, event, movedCursor);
   }
   // A search that found both channels, with TTP cursors at a and b minutes.
   static void searchFinds(double a, double b) {
@@ -57,7 +57,7 @@ protected:
   }
   // What a readout shows: its value, or nothing when it is cleared.
   std::optional<double> shows(int readout) const {
-    if (ui::isCleared(ui::mainpanel, readout)) return std::nullopt;
+    if (panel::isCleared(panel::mainpanel, readout)) return std::nullopt;
     return value(readout);
   }
 };
@@ -90,16 +90,16 @@ TEST_F(GraphCursorTest, UserDragZoomOrRedrawTurnsShownReadoutsYellow) {
     const char* what;
     int control, event;
   };
-  for (const Case& c : {Case{"drag", MP::ProcessedDataGraph, ui::Event::ValueChanged},
-                        Case{"release", MP::ProcessedDataGraph, ui::Event::Commit},
-                        Case{"zoom", MP::ProcessedDataGraph, ui::Event::Zoom},
-                        Case{"redraw", 0, ui::Event::Commit}}) {
+  for (const Case& c : {Case{"drag", MP::ProcessedDataGraph, panel::Event::ValueChanged},
+                        Case{"release", MP::ProcessedDataGraph, panel::Event::Commit},
+                        Case{"zoom", MP::ProcessedDataGraph, panel::Event::Zoom},
+                        Case{"redraw", 0, panel::Event::Commit}}) {
     SCOPED_TRACE(c.what);
     searchFinds(12, 8);
     moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
     moveCursor(MP::ProcessedDataGraph, 2, 16, 1);
     if (c.control == MP::ProcessedDataGraph)
-      userOnProcessed(c.event, c.event == ui::Event::Zoom ? 0 : 1);
+      userOnProcessed(c.event, c.event == panel::Event::Zoom ? 0 : 1);
     else
       processedFrom(c.control, c.event);
     EXPECT_EQ(value(MP::TTPChanA), 20);
@@ -116,22 +116,22 @@ TEST_F(GraphCursorTest, AnEmptyReadoutStaysEmptyUntilTheUserPlacesItsCursorOnAna
   moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
   moveCursor(MP::ProcessedDataGraph, 2, 16, 1);
   for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio})
-    ASSERT_TRUE(ui::isCleared(ui::mainpanel, r)) << "cleared at start-up";
+    ASSERT_TRUE(panel::isCleared(panel::mainpanel, r)) << "cleared at start-up";
   processedFrom(0);
-  userOnProcessed(ui::Event::Zoom);
-  userOnProcessed(ui::Event::Commit, 3); // the level cursor
-  userOnProcessed(ui::Event::Commit, 1); // no analysed data: nothing to place a TTP on
+  userOnProcessed(panel::Event::Zoom);
+  userOnProcessed(panel::Event::Commit, 3); // the level cursor
+  userOnProcessed(panel::Event::Commit, 1); // no analysed data: nothing to place a TTP on
   for (int r : {MP::TTPChanA, MP::TTPChanB, MP::TTPratio}) {
     EXPECT_EQ(shows(r), std::nullopt) << r;
     EXPECT_EQ(textColor(r), C::White) << r;
   }
   data::decimData.valid = 1;
-  userOnProcessed(ui::Event::ValueChanged, 1);
+  userOnProcessed(panel::Event::ValueChanged, 1);
   EXPECT_EQ(shows(MP::TTPChanA), 20.0);
   EXPECT_EQ(textColor(MP::TTPChanA), C::Yellow);
   EXPECT_EQ(shows(MP::TTPChanB), std::nullopt);
   EXPECT_EQ(shows(MP::TTPratio), std::nullopt);
-  userOnProcessed(ui::Event::Commit, 2);
+  userOnProcessed(panel::Event::Commit, 2);
   EXPECT_EQ(shows(MP::TTPratio), 1.25);
 }
 
@@ -146,7 +146,7 @@ TEST_F(GraphCursorTest, UndoingACursorMoveRestoresTheSearchResult) {
   data::decimData.valid = 1;
   for (int cursor : {1, 2}) {
     moveCursor(MP::ProcessedDataGraph, cursor, 25, 9);
-    userOnProcessed(ui::Event::Commit, cursor);
+    userOnProcessed(panel::Event::Commit, cursor);
   }
   processedFrom(0); // and a redraw
   ASSERT_EQ(textColor(MP::TTPChanA), C::Yellow);
@@ -167,14 +167,14 @@ TEST_F(GraphCursorTest, UndoingACursorMoveRestoresTheSearchResult) {
 
 TEST_F(GraphCursorTest, OnlyAGreenSearchButtonTurnsYellow) {
   for (int colour : {C::Red, C::Yellow, kGray}) {
-    ui::setButtonColor(ui::mainpanel, MP::Search, colour);
-    userOnProcessed(ui::Event::ValueChanged);
+    panel::setButtonColor(panel::mainpanel, MP::Search, colour);
+    userOnProcessed(panel::Event::ValueChanged);
     EXPECT_EQ(buttonColor(MP::Search), colour);
   }
 }
 
 TEST_F(GraphCursorTest, SearchValFollowsTheLevelCursorOnlyForTheGraphsOwnEvents) {
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 10);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 10);
   moveCursor(MP::ProcessedDataGraph, 3, 7, 42);
   for (int control : {0, MP::Search}) {
     processedFrom(control);
@@ -182,7 +182,7 @@ TEST_F(GraphCursorTest, SearchValFollowsTheLevelCursorOnlyForTheGraphsOwnEvents)
     EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).x, 3) << control;
     EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, 10) << control;
   }
-  for (int event : {ui::Event::ValueChanged, ui::Event::Commit, ui::Event::Zoom}) {
+  for (int event : {panel::Event::ValueChanged, panel::Event::Commit, panel::Event::Zoom}) {
     moveCursor(MP::ProcessedDataGraph, 3, 7, 42.0 + event);
     userOnProcessed(event);
     EXPECT_EQ(value(MP::SearchVal), 42.0 + event) << event;
@@ -194,7 +194,7 @@ TEST_F(GraphCursorTest, LevelCursorStaysInsideTheVisibleRange) {
     double searchVal, cursorY;
   };
   for (const Case& c : {Case{80, 50}, Case{-10, 0}, Case{25, 25}, Case{kInf, 50}, Case{kNaN, 0}}) {
-    ui::setDouble(ui::mainpanel, MP::SearchVal, c.searchVal);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, c.searchVal);
     processedFrom(0);
     EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).x, 3);
     EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, c.cursorY) << c.searchVal;
@@ -206,19 +206,19 @@ TEST_F(GraphCursorTest, LevelCursorStaysInsideTheVisibleRange) {
 
 TEST_F(GraphCursorTest, SearchValStepIsAHundredthOfTheVisibleRange) {
   processedFrom(0);
-  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), 0.5);
+  EXPECT_EQ(panel::incrementOf(panel::mainpanel, MP::SearchVal), 0.5);
   // A zoom comes from the graph itself: new step, and the value from the level cursor.
-  ui::setAxisManual(ui::mainpanel, MP::ProcessedDataGraph, Axis::Left, 100, 300);
+  panel::setAxisManual(panel::mainpanel, MP::ProcessedDataGraph, Axis::Left, 100, 300);
   moveCursor(MP::ProcessedDataGraph, 3, 7, 150);
-  userOnProcessed(ui::Event::Zoom);
-  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), 2);
+  userOnProcessed(panel::Event::Zoom);
+  EXPECT_EQ(panel::incrementOf(panel::mainpanel, MP::SearchVal), 2);
   EXPECT_EQ(value(MP::SearchVal), 150);
 }
 
 TEST_F(GraphCursorTest, LevelCursorWithoutANumberLeavesSearchValAlone) {
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 12);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 12);
   moveCursor(MP::ProcessedDataGraph, 3, 7, kNaN);
-  userOnProcessed(ui::Event::ValueChanged);
+  userOnProcessed(panel::Event::ValueChanged);
   EXPECT_EQ(value(MP::SearchVal), 12);
 }
 
@@ -234,37 +234,37 @@ TEST_F(GraphCursorTest, RatioWithTtpBAtZeroIsNotANumber) {
     processedFrom(MP::Search);
     const double ratio = value(MP::TTPratio);
     EXPECT_FALSE(std::isfinite(ratio)) << ratio;
-    EXPECT_EQ(ui::formatNumber(ratio, ui::NumberFormat{ui::NumberFormat::Style::Fixed, 3}),
+    EXPECT_EQ(panel::formatNumber(ratio, panel::NumberFormat{panel::NumberFormat::Style::Fixed, 3}),
               c.shown);
   }
 }
 
 TEST_F(GraphCursorTest, RawReadoutsFollowTheMeasuringCursor) {
-  for (int event : {ui::Event::ValueChanged, ui::Event::Commit, ui::Event::Zoom}) {
+  for (int event : {panel::Event::ValueChanged, panel::Event::Commit, panel::Event::Zoom}) {
     moveCursor(MP::RawDataGraph, 1, 3.5 + event, 700.0 * event);
-    ui::dispatchEvent(ui::mainpanel, MP::RawDataGraph, event);
+    panel::dispatchEvent(panel::mainpanel, MP::RawDataGraph, event);
     EXPECT_EQ(value(MP::RawDataX), 3.5 + event) << event;
     EXPECT_EQ(value(MP::RawDataY), 700.0 * event) << event;
   }
 }
 
 TEST_F(GraphCursorTest, OtherEventsAreIgnored) {
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 10);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 10);
   searchFinds(12, 8);
   moveCursor(MP::ProcessedDataGraph, 1, 20, 1);
   moveCursor(MP::ProcessedDataGraph, 3, 7, 42);
   moveCursor(MP::RawDataGraph, 1, 5, 6);
-  const double incrementBefore = ui::incrementOf(ui::mainpanel, MP::SearchVal);
+  const double incrementBefore = panel::incrementOf(panel::mainpanel, MP::SearchVal);
   const double ttpABefore = value(MP::TTPChanA), rawXBefore = value(MP::RawDataX);
   for (int event : {0, 3, 4, 39, 41}) {
     userOnProcessed(event);
     processedFrom(0, event);
-    ui::dispatchEvent(ui::mainpanel, MP::RawDataGraph, event);
+    panel::dispatchEvent(panel::mainpanel, MP::RawDataGraph, event);
   }
   EXPECT_EQ(value(MP::TTPChanA), ttpABefore);
   EXPECT_EQ(value(MP::RawDataX), rawXBefore);
   EXPECT_EQ(value(MP::SearchVal), 10);
-  EXPECT_EQ(ui::incrementOf(ui::mainpanel, MP::SearchVal), incrementBefore);
+  EXPECT_EQ(panel::incrementOf(panel::mainpanel, MP::SearchVal), incrementBefore);
   EXPECT_EQ(cursor(MP::ProcessedDataGraph, 3).y, 42);
   EXPECT_EQ(textColor(MP::TTPChanA), C::Green);
   EXPECT_EQ(buttonColor(MP::Search), C::Green);

@@ -2,16 +2,16 @@
 
 #include "data/data_store.h"
 #include "headless_program.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <array>
 #include <vector>
 
 namespace quelt::plot::testing {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // The seven stage blocks with a tag each: series k of the block with tag t holds 100 t + k at
 // every sample, so a plot tells which block and series it was drawn from.
@@ -30,15 +30,15 @@ inline std::array<TaggedBlock, 7> taggedBlocks() {
            {&compData, 7}}};
 }
 
-inline ui::GraphModel& graph(int control) {
-  return ui::graph(ui::mainpanel, control);
+inline panel::GraphModel& graph(int control) {
+  return panel::graph(panel::mainpanel, control);
 }
 
 // The data curves of a graph in drawing order (lines and the rectangle left out).
-inline std::vector<const ui::Plot*> curves(int control) {
-  std::vector<const ui::Plot*> out;
-  for (const ui::Plot& p : graph(control).plots())
-    if (p.kind == ui::PlotKind::Curve) out.push_back(&p);
+inline std::vector<const panel::Plot*> curves(int control) {
+  std::vector<const panel::Plot*> out;
+  for (const panel::Plot& p : graph(control).plots())
+    if (p.kind == panel::PlotKind::Curve) out.push_back(&p);
   return out;
 }
 
@@ -67,13 +67,15 @@ protected:
   }
 
   static void select(int plotLeft, int filterOverlay, int plotRight, int decimOverlay) {
-    ui::setInt(ui::mainpanel, MP::PlotLeft, plotLeft);
-    ui::setInt(ui::mainpanel, MP::FilterComparison, filterOverlay);
-    ui::setInt(ui::mainpanel, MP::PlotRight, plotRight);
-    ui::setInt(ui::mainpanel, MP::DecimComparison, decimOverlay);
+    panel::setInt(panel::mainpanel, MP::PlotLeft, plotLeft);
+    panel::setInt(panel::mainpanel, MP::FilterComparison, filterOverlay);
+    panel::setInt(panel::mainpanel, MP::PlotRight, plotRight);
+    panel::setInt(panel::mainpanel, MP::DecimComparison, decimOverlay);
   }
 
-  static int redraw() { return ui::dispatchEvent(ui::mainpanel, MP::PlotLeft, ui::Event::Commit); }
+  static int redraw() {
+    return panel::dispatchEvent(panel::mainpanel, MP::PlotLeft, panel::Event::Commit);
+  }
 };
 
 } // namespace quelt::plot::testing

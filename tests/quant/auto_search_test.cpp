@@ -1,13 +1,13 @@
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "pipeline/normalisation.h"
 #include "pipeline/stage_tracker.h"
 #include "quant/channel_outcome.h"
 #include "quant/search_inputs.h"
 #include "rise_curves.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ namespace {
 using namespace quelt::data;
 using test::logistic;
 using test::SyntheticCurve;
-namespace MP = ui::MainPanel;
-constexpr int R = ui::Color::Red, G = ui::Color::Green;
+namespace MP = panel::MainPanel;
+constexpr int R = panel::Color::Red, G = panel::Color::Green;
 
 const auto kRise = [](double t) { return 1.0 + logistic(t, 25, 1.5, 0.5); };
 const auto kFlat = [](double) { return 1.0; };
@@ -42,11 +42,11 @@ protected:
       for (int i = 0; i < SyntheticCurve::kSamples; ++i)
         b->at(0, i) = i * SyntheticCurve::kStepMinutes;
     }
-    ui::setInt(ui::mainpanel, MP::DecimationType, 0);
-    ui::setDouble(ui::mainpanel, MP::NormTime, 5.0);
-    ui::setDouble(ui::mainpanel, MP::PosTime, 60.0);
-    ui::setDouble(ui::mainpanel, MP::PeakWidth, 8.0); // a peak fit of 20 samples
-    ui::setInt(ui::mainpanel, MP::AutoThreshold, 1);
+    panel::setInt(panel::mainpanel, MP::DecimationType, 0);
+    panel::setDouble(panel::mainpanel, MP::NormTime, 5.0);
+    panel::setDouble(panel::mainpanel, MP::PosTime, 60.0);
+    panel::setDouble(panel::mainpanel, MP::PeakWidth, 8.0); // a peak fit of 20 samples
+    panel::setInt(panel::mainpanel, MP::AutoThreshold, 1);
     clearMessages();
   }
 
@@ -63,18 +63,18 @@ protected:
       compData.at(channel + 1, i) = y * (1.0 / (pos - norm)) + (-norm / (pos - norm));
     }
     const int value = pipeline::NormColumn::Value;
-    ui::setCellValue(ui::mainpanel, MP::NormTable, value, pipeline::normRow(channel), norm);
-    ui::setCellValue(ui::mainpanel, MP::NormTable, value, pipeline::posRow(channel), pos);
+    panel::setCellValue(panel::mainpanel, MP::NormTable, value, pipeline::normRow(channel), norm);
+    panel::setCellValue(panel::mainpanel, MP::NormTable, value, pipeline::posRow(channel), pos);
   }
 
   // Searches with the method as the Search button does, with the plots a redraw makes.
   void search(int method) {
-    ui::setInt(ui::mainpanel, MP::SearchType, method);
+    panel::setInt(panel::mainpanel, MP::SearchType, method);
     press(MP::Search);
   }
 
-  static ui::Cursor cursor(int number) {
-    return ui::graphCursor(ui::mainpanel, MP::ProcessedDataGraph, number);
+  static panel::Cursor cursor(int number) {
+    return panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, number);
   }
 };
 
@@ -84,7 +84,7 @@ TEST_F(AutoSearchTest, EveryMethodFindsTheRiseAndTheValueBoxShowsTheValueItUsed)
   const RunFacts facts = readRunFacts();
   for (int method : {0, 1, 2, 3}) {
     SCOPED_TRACE(testing::Message() << "method " << method);
-    ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 2, 1.25, 2.5);
+    panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 2, 1.25, 2.5);
     search(method);
     SearchSettings settings = readSearchSettings();
     const RiseEvidence rise = assessChannel(processedBlocks(), facts, 0, settings);
@@ -113,7 +113,7 @@ TEST_F(AutoSearchTest, EveryMethodFindsTheRiseAndTheValueBoxShowsTheValueItUsed)
 TEST_F(AutoSearchTest, WithoutARiseInChannelATheValueBoxShowsChannelBs) {
   setChannel(0, kFlat);
   setChannel(1, kRise);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 123.0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 123.0);
   search(2);
   const auto b = autoThreshold(processedBlocks(), readRunFacts(), 1, readSearchSettings());
   ASSERT_TRUE(b.has_value());
@@ -121,7 +121,7 @@ TEST_F(AutoSearchTest, WithoutARiseInChannelATheValueBoxShowsChannelBs) {
 
   // Neither channel rises: the Value box keeps what it held.
   setChannel(1, kFlat);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 123.0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 123.0);
   search(2);
   EXPECT_EQ(value(MP::SearchVal), 123.0);
   EXPECT_EQ(textColor(MP::TTPChanA), R);
@@ -129,10 +129,10 @@ TEST_F(AutoSearchTest, WithoutARiseInChannelATheValueBoxShowsChannelBs) {
 }
 
 TEST_F(AutoSearchTest, ATypedValueOfZeroKeepsItsTtpAndIsToldItIsProbablyNoise) {
-  ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
+  panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
   setChannel(0, kRise);
   setChannel(1, kFlat);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 0.0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 0.0);
   search(1);
   // The first noise wiggle after Norm Time, as ever, for both channels.
   EXPECT_EQ(textColor(MP::TTPChanA), G);
@@ -142,12 +142,12 @@ TEST_F(AutoSearchTest, ATypedValueOfZeroKeepsItsTtpAndIsToldItIsProbablyNoise) {
   EXPECT_EQ(text(MP::CallChanB).rfind("negative", 0), 0u);
   for (int flags : {MP::FlagsChanA, MP::FlagsChanB}) {
     EXPECT_EQ(text(flags), "noise-peak");
-    EXPECT_EQ(ui::valueTooltip(ui::mainpanel, flags), "noise-peak: " +
-                                                     std::string(flagExplanation(Flag::NoisePeak)));
+    EXPECT_EQ(panel::valueTooltip(panel::mainpanel, flags),
+              "noise-peak: " + std::string(flagExplanation(Flag::NoisePeak)));
   }
 
   // A Value above the noise finds the rise, and nothing on the flat channel.
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1e-3);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1e-3);
   search(1);
   EXPECT_EQ(text(MP::FlagsChanA), "");
   EXPECT_GT(cursor(1).x, 20.0);
@@ -199,13 +199,13 @@ TEST_F(AutoSearchTest, AnEarlierStageClearsTheCalls) {
   setChannel(1, kFlat);
   search(1);
   ASSERT_FALSE(text(MP::CallChanA).empty());
-  ui::setString(ui::mainpanel, MP::FlagsChanB, "noise-peak");
-  ui::setValueTooltip(ui::mainpanel, MP::FlagsChanB, "noise-peak: ...");
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 0);
+  panel::setString(panel::mainpanel, MP::FlagsChanB, "noise-peak");
+  panel::setValueTooltip(panel::mainpanel, MP::FlagsChanB, "noise-peak: ...");
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 0);
   pipeline::TrackProgress(pipeline::Stage::Analysed);
   for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
     EXPECT_EQ(text(readout), "");
-    EXPECT_EQ(ui::valueTooltip(ui::mainpanel, readout), "");
+    EXPECT_EQ(panel::valueTooltip(panel::mainpanel, readout), "");
   }
 }
 

@@ -1,11 +1,11 @@
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/number_format.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_model.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/number_format.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 namespace quelt::quant {
 namespace {
 
-namespace MP = ui::MainPanel;
-constexpr int R = ui::Color::Red, Y = ui::Color::Yellow, G = ui::Color::Green;
+namespace MP = panel::MainPanel;
+constexpr int R = panel::Color::Red, Y = panel::Color::Yellow, G = panel::Color::Green;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 using Row = std::pair<double, double>; // concentration, ratio
 
@@ -35,24 +35,24 @@ protected:
     for (int row = 1; row <= 6; ++row) {
       const Row r = row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)]
                                                          : Row{0.0, 0.0};
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, r.first);
-      ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row, r.second);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, row, r.first);
+      panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, row, r.second);
     }
   }
   static int rowColour(int row) {
-    const int c1 = ui::tableCell(ui::mainpanel, MP::CalibrationTable, 1, row).textBgColor;
-    const int c2 = ui::tableCell(ui::mainpanel, MP::CalibrationTable, 2, row).textBgColor;
+    const int c1 = panel::tableCell(panel::mainpanel, MP::CalibrationTable, 1, row).textBgColor;
+    const int c2 = panel::tableCell(panel::mainpanel, MP::CalibrationTable, 2, row).textBgColor;
     EXPECT_EQ(c1, c2) << "row " << row;
     return c1;
   }
   static std::string shown(int control) {
-    return ui::formatNumber(ui::getDouble(ui::mainpanel, control),
-                            ui::panel(ui::mainpanel).control(control).format);
+    return panel::formatNumber(panel::getDouble(panel::mainpanel, control),
+                               panel::panel(panel::mainpanel).control(control).format);
   }
   static void setModel(double gain, double offset, double rSquared) {
-    ui::setDouble(ui::mainpanel, MP::ModelGain, gain);
-    ui::setDouble(ui::mainpanel, MP::ModelOffset, offset);
-    ui::setDouble(ui::mainpanel, MP::ModelRsq, rSquared);
+    panel::setDouble(panel::mainpanel, MP::ModelGain, gain);
+    panel::setDouble(panel::mainpanel, MP::ModelOffset, offset);
+    panel::setDouble(panel::mainpanel, MP::ModelRsq, rSquared);
   }
   void expectModel(double gain, double offset, double rSquared) const {
     EXPECT_EQ(value(MP::ModelGain), gain);
@@ -95,17 +95,17 @@ TEST_F(CalibrationTest, RowsAreColouredByWhatTheyHold) {
   for (int row = 1; row <= 6; ++row)
     EXPECT_EQ(rowColour(row), Y) << "start-up: all empty";
   setRows({{2.0, 1.1}, {0.0, 0.0}, {3.0, 0.0}, {-1.0, 1.2}, {1.0, -0.5}, {kInf, 1.0}});
-  ui::setString(ui::mainpanel, MP::CalFilename, "dilution.cal");
+  panel::setString(panel::mainpanel, MP::CalFilename, "dilution.cal");
 
   // The sequence runner's refresh keeps the file name.
-  ui::callControlCallback(MP::CalibrationTable, 0, ui::Event::Commit);
+  panel::callControlCallback(MP::CalibrationTable, 0, panel::Event::Commit);
   const int expected[] = {G, Y, R, R, R, R};
   for (int row = 1; row <= 6; ++row)
     EXPECT_EQ(rowColour(row), expected[row - 1]) << row;
   EXPECT_EQ(text(MP::CalFilename), "dilution.cal");
 
   // An edit of the table itself is no longer the sequence file's table.
-  ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, 3, 0.8);
+  panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, 3, 0.8);
   press(MP::CalibrationTable);
   EXPECT_EQ(rowColour(3), G);
   EXPECT_EQ(text(MP::CalFilename), "");
@@ -115,7 +115,7 @@ TEST_F(CalibrationTest, RowsAreColouredByWhatTheyHold) {
 TEST_F(CalibrationTest, FewerThanThreePointsLeaveTheModelAlone) {
   setRows({{1.0, 1.5}, {10.0, 0.0}, {-5.0, 1.2}, {100.0, 1.1}});
   setModel(-0.3, 2.0, 0.5);
-  const ui::ScriptedDialogs::Message refusal{
+  const panel::ScriptedDialogs::Message refusal{
       "Error", "At least 3 cal values are required to generate a model"};
   for (int control : {MP::Model, MP::ModelGain, MP::ModelOffset}) {
     SCOPED_TRACE(control);
@@ -161,7 +161,7 @@ TEST_F(CalibrationTest, TypedCoefficientsAreJudgedWithoutAFit) {
   expectModel(-0.5, 1.4, rSquaredOf(rows, -0.5, 1.4));
   EXPECT_LT(value(MP::ModelRsq), 0.0) << "a poor typed model may score below 0";
 
-  ui::setDouble(ui::mainpanel, MP::ModelOffset, 1.45);
+  panel::setDouble(panel::mainpanel, MP::ModelOffset, 1.45);
   EXPECT_EQ(press(MP::ModelOffset), 0);
   EXPECT_NEAR_REL(value(MP::ModelRsq), rSquaredOf(rows, -0.5, 1.45), 1e-12);
   EXPECT_EQ(value(MP::ModelGain), -0.5);
@@ -198,7 +198,7 @@ TEST_F(CalibrationTest, AFitWhoseGainTheModelCannotHoldIsRefused) {
     clearMessages();
     EXPECT_EQ(press(MP::Model), -1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], (ui::ScriptedDialogs::Message{"Error", c.text}));
+    EXPECT_EQ(messages()[0], (panel::ScriptedDialogs::Message{"Error", c.text}));
     expectModel(-0.3, 2.0, 0.5);
   }
 }
@@ -217,7 +217,7 @@ TEST_F(CalibrationTest, EstimateInvertsTheModelForTheShownRatio) {
     double ratio, concentration;
   };
   for (const Case& c : {Case{1.5, 1.0}, Case{1.3, std::numbers::e}, Case{0.3, std::exp(6.0)}}) {
-    ui::setDouble(ui::mainpanel, MP::TTPratio, c.ratio);
+    panel::setDouble(panel::mainpanel, MP::TTPratio, c.ratio);
     EXPECT_EQ(press(MP::Estimate), 0);
     EXPECT_NEAR_REL(value(MP::Concentration), c.concentration, 1e-12) << c.ratio;
   }
@@ -225,26 +225,26 @@ TEST_F(CalibrationTest, EstimateInvertsTheModelForTheShownRatio) {
   // holds: it is cleared until Estimate runs again.
   setRows({{1.0, 1.5}, {10.0, 1.1}, {100.0, 0.55}});
   press(MP::Model);
-  EXPECT_TRUE(ui::isCleared(ui::mainpanel, MP::Concentration));
+  EXPECT_TRUE(panel::isCleared(panel::mainpanel, MP::Concentration));
   press(MP::Estimate);
-  EXPECT_FALSE(ui::isCleared(ui::mainpanel, MP::Concentration));
-  ui::setDouble(ui::mainpanel, MP::TTPratio, 1.5);
-  EXPECT_TRUE(ui::isCleared(ui::mainpanel, MP::Concentration));
+  EXPECT_FALSE(panel::isCleared(panel::mainpanel, MP::Concentration));
+  panel::setDouble(panel::mainpanel, MP::TTPratio, 1.5);
+  EXPECT_TRUE(panel::isCleared(panel::mainpanel, MP::Concentration));
   // An estimate from no ratio at all is no number either.
-  ui::clearValue(ui::mainpanel, MP::TTPratio);
+  panel::clearValue(panel::mainpanel, MP::TTPratio);
   press(MP::Estimate);
   EXPECT_TRUE(std::isnan(value(MP::Concentration)));
 }
 
 TEST_F(CalibrationTest, AnEstimateThatIsNotANumberReadsAsSuch) {
   setModel(-0.001, 1000.0, 1.0);
-  ui::setDouble(ui::mainpanel, MP::TTPratio, 0.0); // e^(1e6)
+  panel::setDouble(panel::mainpanel, MP::TTPratio, 0.0); // e^(1e6)
   press(MP::Estimate);
   EXPECT_EQ(value(MP::Concentration), kInf);
   EXPECT_EQ(shown(MP::Concentration), "inf");
 
   // A ratio of 0 over 0 from the cursors.
-  ui::setDouble(ui::mainpanel, MP::TTPratio, std::numeric_limits<double>::quiet_NaN());
+  panel::setDouble(panel::mainpanel, MP::TTPratio, std::numeric_limits<double>::quiet_NaN());
   press(MP::Estimate);
   EXPECT_TRUE(std::isnan(value(MP::Concentration)));
   EXPECT_EQ(shown(MP::Concentration), "n/a");

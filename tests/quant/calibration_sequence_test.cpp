@@ -1,11 +1,11 @@
 #include "data/data_store.h"
 #include "headless_program.h"
 #include "import/calibration_sequence.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "run_files.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@
 namespace quelt::importing {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
-using Message = ui::ScriptedDialogs::Message;
+using Message = panel::ScriptedDialogs::Message;
 using quant::test::RunShape;
-constexpr int R = ui::Color::Red, Y = ui::Color::Yellow, G = ui::Color::Green;
+constexpr int R = panel::Color::Red, Y = panel::Color::Yellow, G = panel::Color::Green;
 using Row = std::pair<double, double>; // concentration, ratio
 
 // Channel B rises at 20 min in every run; channel A earlier the more template there is:
@@ -48,7 +48,7 @@ protected:
   void SetUp() override {
     HeadlessProgramTest::SetUp();
     // Differential peak (the default method) above the noise of the derivative.
-    ui::setDouble(ui::mainpanel, MP::SearchVal, 20.0);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, 20.0);
     clearMessages();
   }
 
@@ -72,15 +72,15 @@ protected:
   }
 
   static Row row(int r) {
-    return {ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, r),
-            ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, r)};
+    return {panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, r),
+            panel::cellValue(panel::mainpanel, MP::CalibrationTable, 2, r)};
   }
   static int rowColour(int r) {
-    return ui::tableCell(ui::mainpanel, MP::CalibrationTable, 1, r).textBgColor;
+    return panel::tableCell(panel::mainpanel, MP::CalibrationTable, 1, r).textBgColor;
   }
   static void setRow(int r, double concentration, double ratio) {
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, r, concentration);
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, r, ratio);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, r, concentration);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, r, ratio);
   }
   // Rows 1.. hold these concentrations with ratios near the model; the rest are empty.
   void expectRows(const std::vector<double>& concentrations, double tolerance = 2e-3) const {
@@ -145,13 +145,13 @@ TEST_F(SequenceTest, EightListedRunsFillSixRowsAndFitTheModel) {
     if (i < 6) writeRun(name, concentrations[i]);
     sequence += std::to_string(i < 6 ? concentrations[i] : 1e6) + "," + name + "\n";
   }
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 0);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 0);
   std::vector<std::pair<int, bool>> shown;
-  ui::setRuntimeHooks(
+  panel::setRuntimeHooks(
       {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
 
   EXPECT_EQ(runSequence(writeSequence(sequence).string()), 0);
-  ui::setRuntimeHooks({});
+  panel::setRuntimeHooks({});
 
   EXPECT_TRUE(messages().empty());
   expectRows(concentrations);
@@ -159,14 +159,14 @@ TEST_F(SequenceTest, EightListedRunsFillSixRowsAndFitTheModel) {
   EXPECT_EQ(text(MP::CalFilename), "dilution.cal");
   EXPECT_EQ(text(MP::Filename), "run6.csv") << "the last run stays loaded";
   EXPECT_EQ(data::QUELTfilename, (dir_ / "run6.csv").string());
-  EXPECT_EQ(buttonColor(MP::Search), ui::Color::Green);
+  EXPECT_EQ(buttonColor(MP::Search), panel::Color::Green);
   EXPECT_NEAR(value(MP::ModelGain), kGain, 0.005 * std::abs(kGain));
   EXPECT_NEAR(value(MP::ModelOffset), kOffset, 1e-3);
   EXPECT_GT(value(MP::ModelRsq), 0.999);
   // The wait panel goes up once and comes down once, at the end.
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown.front(), std::make_pair(ui::waitpanel, true));
-  EXPECT_EQ(shown.back(), std::make_pair(ui::waitpanel, false));
+  EXPECT_EQ(shown.front(), std::make_pair(panel::waitpanel, true));
+  EXPECT_EQ(shown.back(), std::make_pair(panel::waitpanel, false));
 }
 
 TEST_F(SequenceTest, LinesThatAreNotRunsAreSkipped) {
@@ -218,7 +218,7 @@ TEST_F(SequenceTest, AMissingRunStopsTheSequenceAndTheRestIsFitted) {
   for (const auto& [missing, detail] : cases) {
     SCOPED_TRACE(missing);
     clearMessages();
-    ui::setDouble(ui::mainpanel, MP::ModelGain, -0.001);
+    panel::setDouble(panel::mainpanel, MP::ModelGain, -0.001);
     EXPECT_EQ(
         runSequence(
             writeSequence("1,a.csv\n100,b.csv\n1e4,c.csv\n" + missing + "\n10,e.csv\n").string()),
@@ -228,7 +228,7 @@ TEST_F(SequenceTest, AMissingRunStopsTheSequenceAndTheRestIsFitted) {
     expectRows({1, 100, 1e4});
     EXPECT_NEAR(value(MP::ModelGain), kGain, 0.02 * std::abs(kGain));
     EXPECT_EQ(data::decimData.valid, 0) << "the failed load wiped the stages";
-    EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+    EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(SequenceTest, ALongLineIsCutAt255Characters) {
 
 TEST_F(SequenceTest, AFormatThatExpectsANegativeFileStopsAtTheFirstRun) {
   writeRun("a.csv", 1);
-  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, 4); // "MQ741 w/DI (file)"
+  panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, 4); // "MQ741 w/DI (file)"
   press(MP::ParserDefaults);
   ASSERT_EQ(buttonColor(MP::LoadNeg), Y);
   setRow(1, 3.0, 0.9);
@@ -266,7 +266,7 @@ TEST_F(SequenceTest, AFormatThatExpectsANegativeFileStopsAtTheFirstRun) {
 TEST_F(SequenceTest, ARunWithoutChannelBGivesNoRatio) {
   writeRun("a.csv", 1);
   writeRun("b.csv", 100);
-  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, 5); // "MQ741 (1 reagent)"
+  panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, 5); // "MQ741 (1 reagent)"
   press(MP::ParserDefaults);
   clearMessages();
   EXPECT_EQ(runSequence(writeSequence("1,a.csv\n100,b.csv\n").string()), 0);
@@ -280,8 +280,8 @@ TEST_F(SequenceTest, ARunWithoutChannelBGivesNoRatio) {
 
 TEST_F(SequenceTest, CancellingOrAnUnreadableFileChangesNothing) {
   setRow(1, 3.0, 0.9);
-  ui::setString(ui::mainpanel, MP::CalFilename, "before.cal");
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 0);
+  panel::setString(panel::mainpanel, MP::CalFilename, "before.cal");
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 0);
   fs::create_directory(dir_ / "folder.cal");
   ASSERT_EQ(mkfifo((dir_ / "pipe.cal").c_str(), 0600), 0); // reading it would wait for ever
 
@@ -298,7 +298,7 @@ TEST_F(SequenceTest, CancellingOrAnUnreadableFileChangesNothing) {
   EXPECT_EQ(row(1), (Row{3.0, 0.9}));
   EXPECT_EQ(text(MP::CalFilename), "before.cal");
   EXPECT_EQ(intValue(MP::AutoAnalysis), 0);
-  EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+  EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
   const auto& requests = dialogs().requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].title, "Load calibration sequence");

@@ -1,11 +1,11 @@
 #include "headless_program.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/calibration_model.h"
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
 #include "test_support.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace quelt::quant {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // One case of tests/data/calibration/interval_reference.txt (see make_interval_reference.py).
 struct ReferenceRun {
@@ -195,8 +195,8 @@ class CurrentCalibrationTest : public test::HeadlessProgramTest {};
 TEST_F(CurrentCalibrationTest, TheModelButtonsFitCountsAsFittedAndATypedGainDoesNot) {
   const double rows[][2] = {{10, 1.61}, {100, 1.39}, {1000, 1.22}, {10000, 0.99}};
   for (int row = 1; row <= 4; ++row) {
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 1, row, rows[row - 1][0]);
-    ui::setCellValue(ui::mainpanel, MP::CalibrationTable, 2, row, rows[row - 1][1]);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, row, rows[row - 1][0]);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, row, rows[row - 1][1]);
   }
   EXPECT_FALSE(currentCalibration().fitted()); // the default model
   ASSERT_EQ(press(MP::Model), 0);

@@ -1,8 +1,8 @@
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace quelt::quant {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 using quelt::test::readFile;
 using quelt::test::sourcePath;
 
@@ -76,23 +76,23 @@ class RealRunTest : public quelt::test::HeadlessProgramTest {
 protected:
   void analyse(const std::vector<Reading>& readings, const char* columns = kMinutes,
                int autoThreshold = 1) {
-    ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
-    ui::setInt(ui::mainpanel, MP::AutoThreshold, autoThreshold);
-    ui::setDouble(ui::mainpanel, MP::PosTime, 120.0);
+    panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+    panel::setInt(panel::mainpanel, MP::AutoThreshold, autoThreshold);
+    panel::setDouble(panel::mainpanel, MP::PosTime, 120.0);
     commitText(MP::Columns, columns);
-    ASSERT_EQ(textColor(MP::Columns), ui::Color::Green);
+    ASSERT_EQ(textColor(MP::Columns), panel::Color::Green);
     const auto path = dir_ / "run.csv";
     quelt::test::writeFile(path, runText(readings));
     dialogs().answer(path.string());
     ASSERT_EQ(press(MP::Load), 0);
   }
   void search(int method) {
-    ui::setInt(ui::mainpanel, MP::SearchType, method);
+    panel::setInt(panel::mainpanel, MP::SearchType, method);
     press(MP::Search);
   }
   ChannelResult channel(int c) const {
     const int readout = c == 0 ? MP::TTPChanA : MP::TTPChanB;
-    return {textColor(readout) == ui::Color::Green, value(readout),
+    return {textColor(readout) == panel::Color::Green, value(readout),
             text(c == 0 ? MP::CallChanA : MP::CallChanB).substr(0, 8),
             text(c == 0 ? MP::FlagsChanA : MP::FlagsChanB)};
   }
@@ -175,8 +175,8 @@ TEST_F(RealRunTest, ASpikeInTheLagPhaseSteeperThanTheRiseIsPassedOver) {
   EXPECT_NEAR(automatic.ttp, 28.96 + 3.0, 0.5);
   // A Value above the noise but below the spike stops at the spike (or the spline's ripple
   // around it), and is told so.
-  ui::setInt(ui::mainpanel, MP::AutoThreshold, 0);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1e-4);
+  panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1e-4);
   search(1);
   EXPECT_TRUE(channel(1).found);
   EXPECT_LT(channel(1).ttp, 13.0);
@@ -187,7 +187,7 @@ TEST_F(RealRunTest, ARunThatEndsWhileStillSpeedingUpGetsAFlaggedTtpFromEveryMeth
   auto run = readRun("rnasep_02.csv");
   run.resize(31); // pop1's steepest point comes near cycle 32
   analyse(run, kMinutes, 0);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1e-4);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1e-4);
   for (int method : {0, 1}) {
     search(method);
     EXPECT_FALSE(channel(1).found) << "method " << method << " without Auto finds no peak";

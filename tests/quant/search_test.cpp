@@ -1,10 +1,10 @@
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "quant/search_methods.h"
 #include "test_support.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace quelt::quant {
 namespace {
 
 using namespace quelt::data;
-namespace MP = ui::MainPanel;
-constexpr int R = ui::Color::Red, G = ui::Color::Green;
+namespace MP = panel::MainPanel;
+constexpr int R = panel::Color::Red, G = panel::Color::Green;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -42,12 +42,12 @@ protected:
       for (int i = 0; i < kSamples; ++i)
         b->at(0, i) = time(i);
     }
-    ui::setInt(ui::mainpanel, MP::DecimationType, 0);
-    ui::setDouble(ui::mainpanel, MP::NormTime, 0.0);
-    ui::setDouble(ui::mainpanel, MP::PosTime, 20.0);
-    ui::setDouble(ui::mainpanel, MP::PeakWidth, 2.0); // 5 samples
-    ui::setInt(ui::mainpanel, MP::ActualGain, 1);
-    ui::setDouble(ui::mainpanel, MP::SearchVal, 0.0);
+    panel::setInt(panel::mainpanel, MP::DecimationType, 0);
+    panel::setDouble(panel::mainpanel, MP::NormTime, 0.0);
+    panel::setDouble(panel::mainpanel, MP::PosTime, 20.0);
+    panel::setDouble(panel::mainpanel, MP::PeakWidth, 2.0); // 5 samples
+    panel::setInt(panel::mainpanel, MP::ActualGain, 1);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, 0.0);
     clearMessages();
   }
 
@@ -61,7 +61,7 @@ protected:
       block.at(channel + 1, i) = curve(i);
   }
   static void setBaseline(int channel, double level) {
-    ui::setCellValue(ui::mainpanel, MP::NormTable, 2, channel == 0 ? 1 : 3, level);
+    panel::setCellValue(panel::mainpanel, MP::NormTable, 2, channel == 0 ? 1 : 3, level);
   }
 
   // The plots the cursors attach to, drawn as a redraw would draw them.
@@ -70,31 +70,31 @@ protected:
       for (int channel : {0, 1}) {
         const std::size_t n = static_cast<std::size_t>(b->count);
         b->plotHandles[static_cast<std::size_t>(channel)] =
-            ui::plotXY(ui::mainpanel, MP::ProcessedDataGraph, b->time().first(n),
-                       b->series(channel).first(n), {});
+            panel::plotXY(panel::mainpanel, MP::ProcessedDataGraph, b->time().first(n),
+                          b->series(channel).first(n), {});
       }
   }
 
   void search(int method) {
-    ui::setInt(ui::mainpanel, MP::SearchType, method);
+    panel::setInt(panel::mainpanel, MP::SearchType, method);
     drawCurves();
     press(MP::Search);
   }
 
-  static ui::Cursor cursor(int number) {
-    return ui::graphCursor(ui::mainpanel, MP::ProcessedDataGraph, number);
+  static panel::Cursor cursor(int number) {
+    return panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, number);
   }
   // The point the cursor of `channel` sits on, when it sits on a plot of `block`.
   static std::optional<int> pointOf(int channel, const ChannelBlock& block) {
-    const ui::Cursor c = cursor(channel + 1);
+    const panel::Cursor c = cursor(channel + 1);
     if (c.plot == 0 || c.plot != block.plotHandles[static_cast<std::size_t>(channel)])
       return std::nullopt;
     EXPECT_EQ(c.x, block.at(0, c.pointIndex)) << "the TTP is a sample's time";
     return c.pointIndex;
   }
-  static std::vector<const ui::Plot*> linesNamed(const std::string& name) {
-    std::vector<const ui::Plot*> out;
-    for (const ui::Plot& p : ui::graph(ui::mainpanel, MP::ProcessedDataGraph).plots())
+  static std::vector<const panel::Plot*> linesNamed(const std::string& name) {
+    std::vector<const panel::Plot*> out;
+    for (const panel::Plot& p : panel::graph(panel::mainpanel, MP::ProcessedDataGraph).plots())
       if (p.legend == name) out.push_back(&p);
     return out;
   }
@@ -139,10 +139,10 @@ TEST_F(SearchTest, LevelMethodsTakeTheFirstSampleInTheWindowThatReachesTheValue)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "method " << c.method << " window " << c.normTime << ".." << c.posTime);
-    ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 2, 1.25, 2.5);
-    ui::setDouble(ui::mainpanel, MP::SearchVal, c.value);
-    ui::setDouble(ui::mainpanel, MP::NormTime, c.normTime);
-    ui::setDouble(ui::mainpanel, MP::PosTime, c.posTime);
+    panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 2, 1.25, 2.5);
+    panel::setDouble(panel::mainpanel, MP::SearchVal, c.value);
+    panel::setDouble(panel::mainpanel, MP::NormTime, c.normTime);
+    panel::setDouble(panel::mainpanel, MP::PosTime, c.posTime);
     search(c.method);
     const ChannelBlock& block = c.method == 2 ? normData : compData;
     EXPECT_EQ(pointOf(0, block), c.a);
@@ -176,7 +176,7 @@ TEST_F(SearchTest, DifferentialPeakSitsOnTheSteepestSample) {
   EXPECT_EQ(buttonColor(MP::Search), G);
 
   // A threshold above both peaks finds nothing.
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1000.0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1000.0);
   search(1);
   EXPECT_EQ(textColor(MP::TTPChanA), R);
   EXPECT_EQ(textColor(MP::TTPChanB), R);
@@ -196,7 +196,7 @@ TEST_F(SearchTest, LinearInterceptMeetsTheBaselineWhereTheTangentDoes) {
 
   for (int actualGain : {1, 0}) {
     SCOPED_TRACE(testing::Message() << "ActualGain " << actualGain);
-    ui::setInt(ui::mainpanel, MP::ActualGain, actualGain);
+    panel::setInt(panel::mainpanel, MP::ActualGain, actualGain);
     search(0);
 
     if (actualGain == 1) {
@@ -209,7 +209,7 @@ TEST_F(SearchTest, LinearInterceptMeetsTheBaselineWhereTheTangentDoes) {
       EXPECT_EQ(pointOf(0, decimData), expected);
       const auto lines = linesNamed("Linear A");
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0]->color, ui::Color::White);
+      EXPECT_EQ(lines[0]->color, panel::Color::White);
       EXPECT_NEAR_REL(lines[0]->x.front(), 2 * x0 - crossing, 1e-12);
       EXPECT_NEAR_REL(lines[0]->y.front(), 2 * y0 - 100.0, 1e-12);
       EXPECT_NEAR_REL(lines[0]->x.back(), crossing, 1e-12);
@@ -232,7 +232,7 @@ TEST_F(SearchTest, APeakJustOutsideTheWindowGivesWayToOneInside) {
        [](int i) { return gaussian(i, 49, 100.0, 4.0) + gaussian(i, 120, 50.0, 4.0); });
   fill(decimData, 0, [](int i) { return 10.0 * i; });
   setBaseline(0, 0.0);
-  ui::setDouble(ui::mainpanel, MP::NormTime, 5.0); // the first peak is at 4.9 min
+  panel::setDouble(panel::mainpanel, MP::NormTime, 5.0); // the first peak is at 4.9 min
   search(1);
   EXPECT_EQ(pointOf(0, diffData), 120);
   search(0);
@@ -254,7 +254,7 @@ TEST_F(SearchTest, OnlyTheFirstPeakInsideTheWindowCounts) {
   search(1);
   EXPECT_EQ(pointOf(0, diffData), 60);
 
-  ui::setGraphCursor(ui::mainpanel, MP::ProcessedDataGraph, 1, 3.5, 7.0);
+  panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1, 3.5, 7.0);
   search(0);
   EXPECT_EQ(textColor(MP::TTPChanA), R);
   EXPECT_EQ(cursor(1).x, 3.5);
@@ -269,7 +269,8 @@ TEST_F(SearchTest, ACrossingBeforeTheFirstSampleLandsOnSampleZero) {
   fill(diffData, 0, [](int i) { return gaussian(i, 30, 10.0, 4.0); });
   fill(decimData, 0, [](int i) { return i == 30 ? 10000.0 : 0.0; });
   setBaseline(0, 100.0);
-  ui::setDouble(ui::mainpanel, MP::NormTime, 2.0); // the window holds the peak, not the crossing
+  panel::setDouble(panel::mainpanel, MP::NormTime,
+                   2.0); // the window holds the peak, not the crossing
   search(0);
   EXPECT_EQ(pointOf(0, decimData), 0);
   EXPECT_EQ(textColor(MP::TTPChanA), G);
@@ -281,7 +282,7 @@ TEST_F(SearchTest, AFlatTangentFindsNothing) {
   fill(diffData, 0, [&](int i) { return i >= 97 && i <= 103 ? shape[i - 97] : 0.0; });
   fill(decimData, 0, [](int i) { return 10.0 * i; });
   setBaseline(0, 100.0);
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1.0);
   search(1);
   ASSERT_EQ(pointOf(0, diffData), 100) << "the peak is there";
   search(0);
@@ -316,8 +317,8 @@ TEST_F(SearchTest, PeakWidthFollowsTheDecimatedSpacingWithinItsLimits) {
   // B: a parabola whose top lies at 99.6 samples, found only by a fit that is
   // allowed to span almost the whole run.
   fill(diffData, 1, [](int i) { return 100.0 - 0.01 * (i - 99.6) * (i - 99.6); });
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 6.0);
-  ui::setDouble(ui::mainpanel, MP::DecimationRes, 0.6);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 6.0);
+  panel::setDouble(panel::mainpanel, MP::DecimationRes, 0.6);
   struct Case {
     int decimationType;
     double peakWidth;
@@ -331,13 +332,13 @@ TEST_F(SearchTest, PeakWidthFollowsTheDecimatedSpacingWithinItsLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.decimationType << " width " << c.peakWidth);
-    ui::setInt(ui::mainpanel, MP::DecimationType, c.decimationType);
-    ui::setDouble(ui::mainpanel, MP::PeakWidth, c.peakWidth);
+    panel::setInt(panel::mainpanel, MP::DecimationType, c.decimationType);
+    panel::setDouble(panel::mainpanel, MP::PeakWidth, c.peakWidth);
     search(1);
     EXPECT_EQ(pointOf(0, diffData), c.a);
   }
-  ui::setInt(ui::mainpanel, MP::DecimationType, 0);
-  ui::setDouble(ui::mainpanel, MP::PeakWidth, 1000.0); // limited to 199 samples
+  panel::setInt(panel::mainpanel, MP::DecimationType, 0);
+  panel::setDouble(panel::mainpanel, MP::PeakWidth, 1000.0); // limited to 199 samples
   search(1);
   EXPECT_EQ(pointOf(1, diffData), 100);
   EXPECT_EQ(textColor(MP::TTPChanB), G);
@@ -347,8 +348,8 @@ TEST_F(SearchTest, ADisabledChannelBLeavesBAndTheRatioRed) {
   hasData[1] = 0;
   fill(normData, 0, [](int i) { return 1.0 + 0.01 * i; });
   fill(normData, 1, [](int i) { return 1.0 + 0.01 * i; });
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.505);
-  const ui::Cursor before = cursor(2);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1.505);
+  const panel::Cursor before = cursor(2);
   search(2);
   EXPECT_EQ(pointOf(0, normData), 51);
   EXPECT_EQ(cursor(2).x, before.x);
@@ -363,7 +364,7 @@ TEST_F(SearchTest, ADisabledChannelBLeavesBAndTheRatioRed) {
 TEST_F(SearchTest, BothChannelsFoundTurnTheRatioGreen) {
   fill(normData, 0, [](int i) { return 1.0 + 0.01 * i; });
   fill(normData, 1, [](int i) { return 1.0 + 0.005 * i; });
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.505);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1.505);
   search(2);
   EXPECT_EQ(textColor(MP::TTPratio), G);
   EXPECT_DOUBLE_EQ(value(MP::TTPChanA), time(51));
@@ -373,9 +374,9 @@ TEST_F(SearchTest, BothChannelsFoundTurnTheRatioGreen) {
 
 TEST_F(SearchTest, WithoutAnalysedDataOnlyTheButtonComplains) {
   wipe(decimData);
-  ui::setInt(ui::mainpanel, MP::SearchType, 3);
-  ui::setInt(ui::mainpanel, MP::PlotRight, 0);
-  ui::setTextBgColor(ui::mainpanel, MP::TTPChanA, ui::Color::Yellow);
+  panel::setInt(panel::mainpanel, MP::SearchType, 3);
+  panel::setInt(panel::mainpanel, MP::PlotRight, 0);
+  panel::setTextBgColor(panel::mainpanel, MP::TTPChanA, panel::Color::Yellow);
   const int searchColour = buttonColor(MP::Search);
 
   commit(MP::SearchVal, 1.0);
@@ -383,31 +384,31 @@ TEST_F(SearchTest, WithoutAnalysedDataOnlyTheButtonComplains) {
   commit(MP::ActualGain, 0);
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(intValue(MP::PlotRight), 0);
-  EXPECT_EQ(textColor(MP::TTPChanA), ui::Color::Yellow);
+  EXPECT_EQ(textColor(MP::TTPChanA), panel::Color::Yellow);
   EXPECT_EQ(buttonColor(MP::Search), searchColour);
 
   press(MP::Search);
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0],
-            (ui::ScriptedDialogs::Message{"Error", "You need analyzed data first!"}));
+            (panel::ScriptedDialogs::Message{"Error", "You need analyzed data first!"}));
   EXPECT_EQ(intValue(MP::PlotRight), 0);
   EXPECT_EQ(buttonColor(MP::Search), searchColour);
 }
 
 TEST_F(SearchTest, ChoosingAMethodOnlySwitchesTheLowerGraph) {
   fill(normData, 0, [](int i) { return 1.0 + 0.01 * i; });
-  ui::setDouble(ui::mainpanel, MP::SearchVal, 1.5);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1.5);
   search(2);
   const double found = value(MP::TTPChanA);
-  ASSERT_EQ(textColor(MP::TTPChanA), ui::Color::Green);
-  ui::setButtonColor(ui::mainpanel, MP::Search, ui::Color::Red);
+  ASSERT_EQ(textColor(MP::TTPChanA), panel::Color::Green);
+  panel::setButtonColor(panel::mainpanel, MP::Search, panel::Color::Red);
   for (int method : {2, 0, 3, 1}) {
     commit(MP::SearchType, method);
     EXPECT_EQ(intValue(MP::PlotRight), method);
   }
-  EXPECT_EQ(buttonColor(MP::Search), ui::Color::Red);
+  EXPECT_EQ(buttonColor(MP::Search), panel::Color::Red);
   // The redraw marks the readouts as no longer the result of a search; they keep their values.
-  EXPECT_EQ(textColor(MP::TTPChanA), ui::Color::Yellow);
+  EXPECT_EQ(textColor(MP::TTPChanA), panel::Color::Yellow);
   EXPECT_EQ(value(MP::TTPChanA), found);
 }
 

@@ -1,9 +1,9 @@
 #include "bad_input_fixture.h"
 
 #include "data/data_store.h"
-#include "ui/events.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/events.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ Messages withoutDetails(const Messages& messages) {
 }
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 FolderContents contentsOf(const fs::path& folder) {
   FolderContents contents;
@@ -45,9 +45,9 @@ void BadInputTest::SetUp() {
   for (const auto& entry : fs::directory_iterator(sourcePath("examples/dilution")))
     fs::copy_file(entry.path(), folder_ / entry.path().filename().string());
   fs::copy_file(sourcePath("examples") / kGoodRun, folder_ / kGoodRun);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   dialogs().answer((folder_ / kSavedSettings).string());
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   ASSERT_EQ(messages().back(), (Message{"Success", "Your settings file has been saved"}));
   startFromAGoodRun();
   goodSamples_ = data::QUELTdata.count;
@@ -79,7 +79,7 @@ std::string BadInputTest::currentSettingsText() {
   const fs::path path = scratch_ / "now.ini";
   const std::size_t before = messages().size();
   dialogs().answer(path.string());
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   // The save's own message is no concern of the test.
   auto shown = messages();
   shown.resize(before);
@@ -96,7 +96,7 @@ int BadInputTest::loadRun(const fs::path& path) {
 
 void BadInputTest::loadSettings(const fs::path& path) {
   dialogs().answer(path.string());
-  menu(ui::SettingsMenu::Load);
+  menu(panel::SettingsMenu::Load);
 }
 
 int BadInputTest::runSequence(const fs::path& path) {

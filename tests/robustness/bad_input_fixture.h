@@ -6,9 +6,9 @@
 // test can tell what the input left untouched.
 
 #include "headless_program.h"
+#include "panel/dialogs.h"
 #include "test_support.h"
 #include "timed_program.h"
-#include "ui/dialogs.h"
 
 #include <filesystem>
 #include <map>
@@ -18,7 +18,7 @@
 
 namespace quelt::test {
 
-using Message = ui::ScriptedDialogs::Message;
+using Message = panel::ScriptedDialogs::Message;
 using Messages = std::vector<Message>;
 
 // The messages with their title and text only: the cases name what each input must say; what

@@ -4,9 +4,9 @@
 
 #include "bad_input_fixture.h"
 #include "data/data_store.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 const Message kFileError{"Error", "QUELT file error"};
 const Message kInsufficient{"Error", "Insufficient data (<10) or wrong number of columns"};
@@ -120,7 +120,7 @@ TEST_F(BadRunFileTest, WindowShowsTheMessageAndKeepsEverythingButTheStages) {
     SCOPED_TRACE(c.file);
     startFromAGoodRun();
     EXPECT_EQ(loadRun(*this / c.file), c.result);
-    EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+    EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
     if (c.result == 0) {
       EXPECT_TRUE(startsWith(withoutDetails(messages()), c.messages)) << messages().size();
       EXPECT_EQ(data::QUELTdata.valid, 1);
@@ -135,8 +135,8 @@ TEST_F(BadRunFileTest, WindowShowsTheMessageAndKeepsEverythingButTheStages) {
       // (A run that loads may move control limits, as cropping does with DecimationRes.)
       EXPECT_EQ(currentSettingsText(), settings);
     }
-    EXPECT_EQ(textColor(MP::Columns), ui::Color::Green);
-    EXPECT_EQ(buttonColor(MP::LoadNeg), ui::Color::Red);
+    EXPECT_EQ(textColor(MP::Columns), panel::Color::Green);
+    EXPECT_EQ(buttonColor(MP::LoadNeg), panel::Color::Red);
   }
   EXPECT_EQ(contentsOf(folder()), files);
 }

@@ -5,8 +5,8 @@
 
 #include "bad_input_fixture.h"
 #include "data/data_store.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 const Message kFileError{"Error", "File error"};
 const Message kRunFileError{"Error", "QUELT file error"};
@@ -67,7 +67,7 @@ TEST_F(BadSequenceFileTest, WindowStopsAtTheFirstBadRunAndKeepsTheRowsBeforeIt) 
     const std::string settings = currentSettingsText();
     EXPECT_EQ(runSequence(*this / c.file), c.result);
     EXPECT_EQ(withoutDetails(messages()), c.messages);
-    EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+    EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
     if (c.result != 0) {
       // Nothing happened: the run, the table and the settings are as they were.
       EXPECT_TRUE(goodRunStillLoaded());
@@ -76,10 +76,11 @@ TEST_F(BadSequenceFileTest, WindowStopsAtTheFirstBadRunAndKeepsTheRowsBeforeIt) 
     }
     for (int row = 1; row <= 6; ++row) {
       const bool filled = row <= static_cast<int>(c.concentrations.size());
-      EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, row),
+      EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, row),
                 filled ? c.concentrations[static_cast<std::size_t>(row - 1)] : 0.0)
           << row;
-      EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 2, row) != 0.0, filled) << row;
+      EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 2, row) != 0.0, filled)
+          << row;
     }
   }
   EXPECT_EQ(contentsOf(folder()), files);
@@ -88,7 +89,7 @@ TEST_F(BadSequenceFileTest, WindowStopsAtTheFirstBadRunAndKeepsTheRowsBeforeIt) 
 TEST_F(BadSequenceFileTest, EnormousLineIsPassedOverAndTheRestCalibrates) {
   EXPECT_EQ(runSequence(*this / "enormous_line.cal"), 0);
   EXPECT_EQ(messages(), Messages{});
-  EXPECT_EQ(ui::cellValue(ui::mainpanel, MP::CalibrationTable, 1, 3), 1000.0);
+  EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CalibrationTable, 1, 3), 1000.0);
   const TimedRun run = program({"calibrate", "--json", "enormous_line.cal"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\"ok\": true"), std::string::npos) << run.out;

@@ -7,9 +7,9 @@
 
 #include "app/settings_storage.h"
 #include "data/data_store.h"
-#include "ui/colors.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
+#include "panel/colors.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 const Message kNotCompatible{"Error", "This settings file is not compatible"};
 const Message kNoChannels{"Error", "No channels to process"};
@@ -77,10 +77,11 @@ bool noControlHoldsNaN() {
        {MP::IntTime, MP::NullVal, MP::SaturtationVal, MP::FilterFreq, MP::FilterOrder,
         MP::StartTemp, MP::DecimationRes, MP::NormTime, MP::PosTime, MP::SearchVal, MP::PeakWidth,
         MP::ModelGain, MP::ModelOffset})
-    if (std::isnan(ui::getDouble(ui::mainpanel, control))) return false;
+    if (std::isnan(panel::getDouble(panel::mainpanel, control))) return false;
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 2; ++column)
-      if (std::isnan(ui::cellValue(ui::mainpanel, MP::CalibrationTable, column, row))) return false;
+      if (std::isnan(panel::cellValue(panel::mainpanel, MP::CalibrationTable, column, row)))
+        return false;
   return true;
 }
 
@@ -99,7 +100,7 @@ TEST_F(BadSettingsFileTest, WindowRefusesOrLoadsAndKeepsTheRunAsTheCheckSays) {
       EXPECT_TRUE(goodRunStillLoaded());
       break;
     case Outcome::FormatFails:
-      EXPECT_EQ(textColor(MP::Columns), ui::Color::Red);
+      EXPECT_EQ(textColor(MP::Columns), panel::Color::Red);
       EXPECT_TRUE(goodRunStillLoaded());
       // Nothing can be loaded until a format passes; not even the dialog is shown.
       clearMessages();
@@ -108,7 +109,7 @@ TEST_F(BadSettingsFileTest, WindowRefusesOrLoadsAndKeepsTheRunAsTheCheckSays) {
       EXPECT_TRUE(goodRunStillLoaded());
       break;
     case Outcome::FormatPasses:
-      EXPECT_EQ(textColor(MP::Columns), ui::Color::Green);
+      EXPECT_EQ(textColor(MP::Columns), panel::Color::Green);
       EXPECT_TRUE(everyStageBlockWiped());
       break;
     }

@@ -6,9 +6,9 @@
 #include "data/data_store.h"
 #include "headless_program.h"
 #include "import/resampling.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 
 // One line per millisecond: channel A alternates between the two largest values, channel B
 // jumps from the lowest to the highest and back, the temperature stays above the start.
@@ -55,8 +55,8 @@ TEST_F(LargestValueStages, NoStageOverflowsWhateverTheSettings) {
   writeFile(dir / "extreme.csv", extremeRun());
   commit(MP::IntTime, 1);
   ASSERT_EQ(commitText(MP::Columns, "1,4|0:1,2,4,1,3,4"), 0);
-  ui::setInt(ui::mainpanel, MP::AutoAnalysis, 1);
-  ui::setDouble(ui::mainpanel, MP::DecimationRes, 1); // Average: a thousand samples
+  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+  panel::setDouble(panel::mainpanel, MP::DecimationRes, 1); // Average: a thousand samples
   const struct {
     int order;
     double window; // seconds
@@ -65,9 +65,9 @@ TEST_F(LargestValueStages, NoStageOverflowsWhateverTheSettings) {
     for (const auto& f : filters) {
       SCOPED_TRACE(testing::Message() << "order " << f.order << ", window " << f.window
                                       << ", decimation type " << decimation);
-      ui::setInt(ui::mainpanel, MP::DecimationType, decimation);
-      ui::setInt(ui::mainpanel, MP::FilterOrder, f.order);
-      ui::setDouble(ui::mainpanel, MP::FilterFreq, f.window);
+      panel::setInt(panel::mainpanel, MP::DecimationType, decimation);
+      panel::setInt(panel::mainpanel, MP::FilterOrder, f.order);
+      panel::setDouble(panel::mainpanel, MP::FilterFreq, f.window);
       clearMessages();
       dialogs().answer((dir / "extreme.csv").string());
       ASSERT_EQ(press(MP::Load), 0);

@@ -3,9 +3,9 @@
 // nothing to make and would take far longer than the time limit to read through.
 
 #include "headless_program.h"
+#include "panel/main_panel.h"
 #include "test_support.h"
 #include "timed_program.h"
-#include "ui/main_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
-using Message = ui::ScriptedDialogs::Message;
+namespace MP = panel::MainPanel;
+using Message = panel::ScriptedDialogs::Message;
 using Messages = std::vector<Message>;
 
 class OversizedInputTest : public HeadlessProgramTest {

@@ -3,9 +3,9 @@
 
 #include "app/settings_document.h"
 #include "headless_program.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace quelt::test {
 namespace {
 
-namespace MP = ui::MainPanel;
+namespace MP = panel::MainPanel;
 using Limits = std::numeric_limits<double>;
 
 TEST(SettingsRoundTrip, EveryDoubleReadsBackWithinItsSixteenthDigit) {
@@ -40,14 +40,14 @@ class LargestValueTest : public HeadlessProgramTest {};
 
 TEST_F(LargestValueTest, ControlAtTheLargestDoubleKeepsItThroughASavedFile) {
   TempDir dir;
-  ui::setDouble(ui::mainpanel, MP::FilterFreq, Limits::max());
-  ui::setDouble(ui::mainpanel, MP::ModelOffset, -Limits::max());
+  panel::setDouble(panel::mainpanel, MP::FilterFreq, Limits::max());
+  panel::setDouble(panel::mainpanel, MP::ModelOffset, -Limits::max());
   dialogs().answer((dir / "large.ini").string());
-  menu(ui::SettingsMenu::Save);
-  ui::setDouble(ui::mainpanel, MP::FilterFreq, 60);
-  ui::setDouble(ui::mainpanel, MP::ModelOffset, 0);
+  menu(panel::SettingsMenu::Save);
+  panel::setDouble(panel::mainpanel, MP::FilterFreq, 60);
+  panel::setDouble(panel::mainpanel, MP::ModelOffset, 0);
   dialogs().answer((dir / "large.ini").string());
-  menu(ui::SettingsMenu::Load);
+  menu(panel::SettingsMenu::Load);
   EXPECT_NEAR_REL(value(MP::FilterFreq), Limits::max(), 1e-15);
   EXPECT_NEAR_REL(value(MP::ModelOffset), -Limits::max(), 1e-15);
 }

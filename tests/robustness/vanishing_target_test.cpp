@@ -4,10 +4,10 @@
 
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "panel/dialogs.h"
+#include "panel/main_panel.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
-#include "ui/dialogs.h"
-#include "ui/main_panel.h"
-#include "ui/toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace MP = ui::MainPanel;
-using Message = ui::ScriptedDialogs::Message;
+namespace MP = panel::MainPanel;
+using Message = panel::ScriptedDialogs::Message;
 
 // Scripted dialogs that do something to the file system right after the user's answer.
-class MeddlingDialogs : public ui::ScriptedDialogs {
+class MeddlingDialogs : public panel::ScriptedDialogs {
 public:
   std::function<void()> afterAnswer = [] {};
 
@@ -59,7 +59,7 @@ class VanishingTargetTest : public HeadlessProgramTest {
 protected:
   void SetUp() override {
     HeadlessProgramTest::SetUp();
-    ui::setDialogs(meddling_);
+    panel::setDialogs(meddling_);
   }
 
   void loadTheExampleRun() {
@@ -82,7 +82,7 @@ TEST_F(VanishingTargetTest, SettingsSaveIntoAFolderRemovedAfterTheDialogWritesNo
   fs::create_directory(dir_ / "chosen");
   meddling_->answer((dir_ / "chosen" / "lab.ini").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "chosen"); };
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   EXPECT_EQ(meddling_->messages(), (std::vector<Message>{{"Error", kNotSaved,
                                                           (dir_ / "chosen" / "lab.ini").string() +
                                                               ": No such file or directory"}}));
@@ -97,7 +97,7 @@ TEST_F(VanishingTargetTest, SettingsFileTurnedIntoAFolderAfterTheDialogIsLeftAlo
     fs::create_directory(dir_ / "lab.ini");
     writeFile(dir_ / "lab.ini" / "inside.txt", "mine");
   };
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   EXPECT_EQ(meddling_->messages(),
             (std::vector<Message>{
                 {"Error", kNotSaved, (dir_ / "lab.ini").string() + ": it is a folder"}}));
@@ -110,7 +110,7 @@ TEST_F(VanishingTargetTest, SettingsFileDeletedAfterTheDialogIsWrittenAfresh) {
   writeFile(dir_ / "lab.ini", "old");
   meddling_->answer((dir_ / "lab.ini").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "lab.ini"); };
-  menu(ui::SettingsMenu::Save);
+  menu(panel::SettingsMenu::Save);
   EXPECT_EQ(meddling_->messages(),
             (std::vector<Message>{{"Success", "Your settings file has been saved"}}));
   EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"lab.ini"});
@@ -122,7 +122,7 @@ TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
   fs::create_directory(dir_ / "export");
   meddling_->answer((dir_ / "export").string());
   meddling_->afterAnswer = [&] { fs::remove(dir_ / "export"); };
-  menu(ui::FileMenu::Export);
+  menu(panel::FileMenu::Export);
   // QUELTdata is the one block with data (automatic analysis is off); the run's results go
   // beside it, in Results.csv and results.json.
   EXPECT_EQ(
@@ -131,7 +131,7 @@ TEST_F(VanishingTargetTest, ExportFolderRemovedAfterTheDialogCreatesNothing) {
                              "QUELT.csv, Results.csv and results.json in " +
                                  (dir_ / "export").string() + ": No such file or directory"}}));
   EXPECT_EQ(everythingUnder(dir_.path()), std::set<std::string>{"run.csv"});
-  EXPECT_FALSE(ui::panel(ui::waitpanel).visible());
+  EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
 }
 
 TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) {
@@ -145,8 +145,8 @@ TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) 
 
   // The negative file is read only when the run is loaded.
   meddling_->clear();
-  ui::setRingIndex(ui::mainpanel, MP::ParserDefaults, 4); // MQ741 w/DI (file)
-  ASSERT_EQ(ui::ringIndex(ui::mainpanel, MP::ParserDefaults), 4);
+  panel::setRingIndex(panel::mainpanel, MP::ParserDefaults, 4); // MQ741 w/DI (file)
+  ASSERT_EQ(panel::ringIndex(panel::mainpanel, MP::ParserDefaults), 4);
   ASSERT_EQ(press(MP::ParserDefaults), 0);
   fs::copy_file(sourcePath("examples/mq741_negative.csv"), dir_ / "negative.csv");
   fs::copy_file(sourcePath("examples/mq741_run_for_negfile.csv"), dir_ / "run.csv");

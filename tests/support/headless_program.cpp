@@ -1,8 +1,8 @@
 #include "headless_program.h"
 
 #include "app/startup.h"
-#include "ui/events.h"
-#include "ui/toolkit.h"
+#include "panel/events.h"
+#include "panel/toolkit.h"
 
 namespace quelt::test {
 
@@ -16,10 +16,12 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
   std::filesystem::current_path(previous_, ignored);
 }
 
-void HeadlessProgramTest::SetUp() { restart(); }
+void HeadlessProgramTest::SetUp() {
+  restart();
+}
 
 void HeadlessProgramTest::restart() {
-  dialogs_ = std::make_shared<ui::ScriptedDialogs>();
+  dialogs_ = std::make_shared<panel::ScriptedDialogs>();
   ASSERT_EQ(app::startUp(dialogs_), 0);
 }
 
@@ -29,33 +31,37 @@ void HeadlessProgramTest::TearDown() {
 }
 
 double HeadlessProgramTest::value(int control) const {
-  return ui::getDouble(ui::mainpanel, control);
+  return panel::getDouble(panel::mainpanel, control);
 }
-int HeadlessProgramTest::intValue(int control) const { return ui::getInt(ui::mainpanel, control); }
+int HeadlessProgramTest::intValue(int control) const {
+  return panel::getInt(panel::mainpanel, control);
+}
 std::string HeadlessProgramTest::text(int control) const {
-  return ui::getString(ui::mainpanel, control);
+  return panel::getString(panel::mainpanel, control);
 }
 int HeadlessProgramTest::buttonColor(int control) const {
-  return ui::buttonColor(ui::mainpanel, control);
+  return panel::buttonColor(panel::mainpanel, control);
 }
 int HeadlessProgramTest::textColor(int control) const {
-  return ui::textBgColor(ui::mainpanel, control);
+  return panel::textBgColor(panel::mainpanel, control);
 }
 
 int HeadlessProgramTest::commit(int control, double value) {
-  ui::setDouble(ui::mainpanel, control, value);
-  return ui::dispatchEvent(ui::mainpanel, control, ui::Event::Commit);
+  panel::setDouble(panel::mainpanel, control, value);
+  return panel::dispatchEvent(panel::mainpanel, control, panel::Event::Commit);
 }
 
 int HeadlessProgramTest::commitText(int control, const std::string& value) {
-  ui::setString(ui::mainpanel, control, value);
-  return ui::dispatchEvent(ui::mainpanel, control, ui::Event::Commit);
+  panel::setString(panel::mainpanel, control, value);
+  return panel::dispatchEvent(panel::mainpanel, control, panel::Event::Commit);
 }
 
 int HeadlessProgramTest::press(int control) {
-  return ui::dispatchEvent(ui::mainpanel, control, ui::Event::Commit);
+  return panel::dispatchEvent(panel::mainpanel, control, panel::Event::Commit);
 }
 
-void HeadlessProgramTest::menu(int item) { ui::dispatchMenu(ui::mainpanel, item); }
+void HeadlessProgramTest::menu(int item) {
+  panel::dispatchMenu(panel::mainpanel, item);
+}
 
 } // namespace quelt::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs.h"
+#include "panel/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace quelt::ui {
+namespace quelt::panel {
 // Messages read as what they say in failed expectations.
 inline void PrintTo(const ScriptedDialogs::Message& m, std::ostream* out) {
   *out << "{" << m.title << ": " << m.text << (m.detail.empty() ? "" : " | ") << m.detail << "}";
 }
-} // namespace quelt::ui
+} // namespace quelt::panel
 
 namespace quelt::test {
 
@@ -41,9 +41,11 @@ protected:
   // Starts the program again (for tests that prepare a working directory first).
   void restart();
 
-  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
+  panel::ScriptedDialogs& dialogs() { return *dialogs_; }
   // Messages shown since start-up (or since the last clearMessages()).
-  const std::vector<ui::ScriptedDialogs::Message>& messages() const { return dialogs_->messages(); }
+  const std::vector<panel::ScriptedDialogs::Message>& messages() const {
+    return dialogs_->messages();
+  }
   void clearMessages() { dialogs_->clear(); }
 
   // Control access on the main panel.
@@ -59,7 +61,7 @@ protected:
   void menu(int item);
 
 private:
-  std::shared_ptr<ui::ScriptedDialogs> dialogs_;
+  std::shared_ptr<panel::ScriptedDialogs> dialogs_;
 };
 
 } // namespace quelt::test
