@@ -72,6 +72,9 @@ QT_QPA_PLATFORM=offscreen quelt-analysis report --out reports "$example" >/dev/n
 [[ $(head -c 5 reports/mq741_run.pdf) == %PDF- ]] || fail "no report from the installed window program"
 echo "report: $(du -k reports/mq741_run.pdf | cut -f1) KiB PDF drawn by /usr/bin/quelt-analysis-window"
 
+# Issue 27: with quelt-analysis-dev among the packages, build the example program of the library
+# here against the installed headers and CMake package (find_package(QueltAnalysis)) and run it.
+
 step "manual page, desktop entry, metainfo, completion"
 man -w quelt-analysis
 man -w quelt-analysis-window
