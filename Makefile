@@ -8,9 +8,12 @@ JOBS ?= $(shell nproc)
 # Everything the build, the tests and the tools need, from Debian's packages.
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev \
             libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
-            nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth
+            nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth python3 librsvg2-bin \
+            bash-completion
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
+# Making the Debian packages (CPack, dpkg-shlibdeps) and checking them as a machine installs them.
+PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db
 BENCH_PACKAGES := python3-scipy hyperfine time
 # The cross compiler, the emulator and the target's own libraries (Debian's arm64 packages).
 CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-dev:arm64 nettle-dev:arm64 \
@@ -19,7 +22,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-de
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: run test deps build asan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
-        realdata clean
+        realdata package package-check clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -45,6 +48,19 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
+
+# The Debian packages of the release build, made by CPack from its install rules:
+# $(PACKAGE_DIR)/quelt-analysis_<version>_<arch>.deb (and quelt-analysis-dev once the library is
+# installed). `make package-check` then checks them with lintian, installs them, runs the program
+# from the installed paths, purges them and checks that nothing is left behind.
+PACKAGE_DIR ?= $(BUILD_DIR)/packages
+package: build
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	rm -rf $(PACKAGE_DIR)
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+
+package-check: package
+	SUDO=$(SUDO) packaging/check_package.sh $(PACKAGE_DIR) $(BUILD_DIR)
 
 asan: deps
 	cmake --preset asan-ubsan > /dev/null
@@ -110,11 +126,13 @@ bench: deps
 	/usr/bin/python3 bench/compare.py --build build/bench $(BENCH_ARGS)
 
 # The help document: docs/readme.rtf from docs/user_guide.md (quotes and dots kept as typed, so
-# labels and messages read exactly as the window shows them), then the check that the guide
-# and the help document mention every message of the program.
+# labels and messages read exactly as the window shows them) and the manual page
+# docs/quelt-analysis.1 from its chapter "The command line"; then the check that the guide and
+# the help document mention every message of the program.
 docs:
 	$(call install_missing,$(DOC_PACKAGES) python3)
 	pandoc -s -f markdown-smart docs/user_guide.md -o docs/readme.rtf
+	python3 docs/manpage.py build
 	python3 docs/check_messages.py
 
 # The automatic threshold on published real runs (not part of CI: the runs are not in the
