@@ -187,8 +187,9 @@ def resolve_text(expression, path, code, sources):
         return literal_runs(body) or None
     # A variable handed in from elsewhere. Each case names where its texts are written.
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and name == "failure->text":
-        return [literal_runs(args[0])[0] for args in failures(code) if literal_runs(args[0])]
+    if file == "column_format.cpp" and name == "check.failure->text":
+        check = column_check(sources)
+        return [literal_runs(args[0])[0] for args in failures(check) if literal_runs(args[0])]
     if file == "calibration_model.cpp" and name == "reason":
         return returned_literals(function_body(code, "degenerateData"))
     if file == "stage_guard.cpp" and name == "message":
@@ -215,10 +216,15 @@ def failures(code):
     """Argument lists of the column-format check's failures: Failure{text, detail} and the
     helper that makes the failures of a column used twice."""
     found = []
-    for m in re.finditer(r"\bFailure\s*\{", code):
+    for m in re.finditer(r"\bFormatFailure\s*\{", code):
         found.append(call_arguments(code, m.end() - 1)[0])
-    found += [args for args, _ in calls(code, "sharedColumn")]
+    found += [args for args, _ in calls(code, "shared")]
     return found
+
+
+def column_check(sources):
+    """The column-format check, where its failures are written."""
+    return next((c for p, c in sources.files.items() if p.endswith("import/column_map.cpp")), "")
 
 
 def body_anywhere(name, code, sources):
@@ -240,11 +246,12 @@ def detail_texts(expression, path, code, sources):
     for name in re.findall(r"(\w+)\s*\(", expression):
         texts += literal_runs(body_anywhere(name, code, sources))
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and expression.strip() == "failure->detail":
-        for args in failures(code):
+    if file == "column_format.cpp" and expression.strip() == "check.failure->detail":
+        check = column_check(sources)
+        for args in failures(check):
             for argument in args[1:]:
-                texts += detail_texts(argument, path, code, sources)
-        texts += literal_runs(function_body(code, "sharedColumn"))
+                texts += detail_texts(argument, "src/import/column_map.cpp", check, sources)
+        texts += literal_runs(function_body(check, "shared"))
     return texts
 
 

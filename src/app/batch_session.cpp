@@ -6,7 +6,7 @@
 #include "app/report_content.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 #include "app/view_mode.h"
 #include "data/data_store.h"
 #include "import/column_format.h"
@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 namespace quelt::app {
+
+using text::printable;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/cli_report.h"
 
-#include "app/json_text.h"
+#include "text/json_text.h"
 #include "app/result_formats.h"
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 #include "quant/calibration_points.h"
 
 #include <algorithm>
@@ -12,6 +12,12 @@
 #include <sstream>
 
 namespace quelt::app {
+
+using text::printable;
+using text::jsonString;
+using text::jsonBool;
+using text::jsonNumber;
+using text::JsonObject;
 
 namespace {
 

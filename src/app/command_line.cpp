@@ -7,7 +7,7 @@
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
 #include "app/settings_file.h"
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 #include "app/version.h"
 #include "import/calibration_sequence.h"
 #include "import/run_loader.h"
@@ -21,6 +21,8 @@
 #include <optional>
 
 namespace quelt::app {
+
+using text::printable;
 
 namespace {
 

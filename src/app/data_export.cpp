@@ -3,7 +3,7 @@
 #include "app/results_export.h"
 #include "data/data_store.h"
 #include "panel/dialogs.h"
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 #include "panel/toolkit.h"
 
 #include <charconv>
@@ -105,7 +105,7 @@ std::string failureDetail(const std::filesystem::path& folder,
   std::string detail;
   for (const std::string& reason : reasons) {
     if (!detail.empty()) detail += "; ";
-    detail += panel::listOfNames(files[reason]) + " in " + folder.string() + ": " + reason;
+    detail += text::listOfNames(files[reason]) + " in " + folder.string() + ": " + reason;
   }
   return detail;
 }
@@ -135,7 +135,7 @@ bool replaceAgreed(const std::filesystem::path& folder, const std::vector<Export
   const std::vector<std::string> present = filesInTheWay(folder, files);
   if (present.empty()) return true;
   return panel::dialogs().confirm("Warning", "Replace the export files already in this folder?",
-                                  panel::listOfNames(present) + " in " + folder.string());
+                                  text::listOfNames(present) + " in " + folder.string());
 }
 
 std::vector<ExportFailure> writeExport(const files::Folder& folder,
@@ -187,7 +187,7 @@ void exportCommand() {
   const std::size_t failed = writeExport(files::Folder::open(*chosen), files).size();
   if (failed < files.size())
     panel::dialogs().status("Exported " +
-                            panel::counted(static_cast<long long>(files.size() - failed), "file") +
+                            text::counted(static_cast<long long>(files.size() - failed), "file") +
                             " to " + *chosen);
 }
 

@@ -8,7 +8,7 @@
 #include "import/rdml_writer.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 #include "panel/number_format.h"
 #include "panel/toolkit.h"
 #include "quant/search_inputs.h"
@@ -215,7 +215,7 @@ void exportRdmlCommand() {
   if (result.ok())
     panel::dialogs().status(
         "Exported " +
-        panel::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
+        text::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
         " to " + *chosen);
   else
     panel::messagePopup("Error", "The RDML file could not be written",

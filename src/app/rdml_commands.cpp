@@ -4,7 +4,7 @@
 #include "app/cli_export.h"
 #include "app/rdml_output.h"
 #include "app/rdml_report.h"
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
@@ -16,6 +16,8 @@
 #include <iostream>
 
 namespace quelt::app {
+
+using text::printable;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "import/column_format_text.h"
 #include "panel/main_panel.h"
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 #include "panel/toolkit.h"
 
 #include <array>
@@ -54,12 +54,12 @@ std::string fewLinesDetail(const std::string& path, const DataLines& lines, int 
   const std::string name = shownName(path) + ": ";
   const std::optional<int> usual = usualOtherCount(lines);
   if (!usual || lines.skippedByCount[static_cast<std::size_t>(*usual)] < lines.count)
-    return name + "only " + panel::counted(lines.count, "line") +
-           (lines.count == 1 ? " holds " : " hold ") + panel::counted(expectedCount, "number") +
+    return name + "only " + text::counted(lines.count, "line") +
+           (lines.count == 1 ? " holds " : " hold ") + text::counted(expectedCount, "number") +
            "; at least " + std::to_string(minimumLines) + " are needed";
   const int seen = lines.skippedByCount[static_cast<std::size_t>(*usual)];
-  std::string detail = name + panel::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
-                       panel::counted(*usual, "number") + "; the column format expects " +
+  std::string detail = name + text::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
+                       text::counted(*usual, "number") + "; the column format expects " +
                        std::to_string(expectedCount);
   if (const auto profile = profileReading(*usual, negativeFile))
     detail += " \xE2\x80\x94 the " + *profile + " profile reads " + std::to_string(*usual);
@@ -74,16 +74,16 @@ std::string timeNotRisingDetail(const std::string& source, int channel, int read
                                 double after) {
   return (source.empty() ? std::string() : source + ": ") + "the time of channel " +
          kChannelNames[static_cast<std::size_t>(channel)] + " does not rise at reading " +
-         std::to_string(reading) + ": " + panel::shortNumber(after) + " after " +
-         panel::shortNumber(before);
+         std::to_string(reading) + ": " + text::shortNumber(after) + " after " +
+         text::shortNumber(before);
 }
 
 std::string gridTooLongDetail(double lastMinutes, double samplesNeeded, double intTimeSeconds,
                               double cutMinutes) {
-  return "the run lasts " + panel::shortNumber(lastMinutes) +
-         " minutes: " + panel::shortNumber(samplesNeeded) + " samples of " +
-         panel::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
-         panel::shortNumber(cutMinutes) + " minutes";
+  return "the run lasts " + text::shortNumber(lastMinutes) +
+         " minutes: " + text::shortNumber(samplesNeeded) + " samples of " +
+         text::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
+         text::shortNumber(cutMinutes) + " minutes";
 }
 
 } // namespace quelt::importing

@@ -8,7 +8,7 @@
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 #include "panel/toolkit.h"
 #include "pipeline/stage_tracker.h"
 
@@ -48,7 +48,7 @@ std::optional<int> readFile(const std::string& path, int expectedCount, int firs
                             const char* openFailure) {
   FileChunks file;
   if (!openForReading(path, file)) {
-    error(openFailure, panel::unreadableFile(path, kMaxRunFileBytes));
+    error(openFailure, text::unreadableFile(path, kMaxRunFileBytes));
     return std::nullopt;
   }
   const DataLines lines =

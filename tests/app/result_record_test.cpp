@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace quelt::app {
+
+using text::jsonNumber;
+using text::jsonString;
 namespace {
 
 namespace MP = panel::MainPanel;

@@ -1,10 +1,10 @@
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-namespace quelt::panel {
+namespace quelt::text {
 
 std::string unreadableFile(const std::string& path, std::uint64_t largest) {
   namespace fs = std::filesystem;
@@ -40,4 +40,4 @@ std::string shortNumber(double value) {
   return text;
 }
 
-} // namespace quelt::panel
+} // namespace quelt::text

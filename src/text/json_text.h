@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace quelt::app {
+namespace quelt::text {
 
 // A JSON string literal, quotes included. Bytes that are not valid UTF-8 become U+FFFD.
 std::string jsonString(std::string_view text);
@@ -29,4 +29,4 @@ private:
   std::vector<std::pair<std::string, std::string>> fields_;
 };
 
-} // namespace quelt::app
+} // namespace quelt::text

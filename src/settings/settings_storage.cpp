@@ -1,8 +1,8 @@
-#include "app/settings_storage.h"
+#include "settings/settings_storage.h"
 
 #include "files/reading.h"
 
-namespace quelt::app {
+namespace quelt::settings {
 
 std::optional<std::string> readSettingsText(const std::filesystem::path& path) {
   return files::readWholeFile(path, kMaxSettingsFileBytes);
@@ -14,4 +14,4 @@ files::WriteResult writeSettingsText(const std::filesystem::path& target, std::s
   return files::writeWholeFile(target, text);
 }
 
-} // namespace quelt::app
+} // namespace quelt::settings

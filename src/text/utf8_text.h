@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelt::app {
+namespace quelt::text {
 
 // The length of the valid UTF-8 character starting at text[at] (1 to 4), or 0 when the bytes
 // there are not one: a stray continuation byte, a cut sequence, an overlong form, a surrogate
@@ -21,4 +21,4 @@ std::string validUtf8(std::string_view text);
 // that are not UTF-8 become \xNN; everything else is kept as it is.
 std::string printable(std::string_view text);
 
-} // namespace quelt::app
+} // namespace quelt::text

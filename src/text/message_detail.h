@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelt::panel {
+namespace quelt::text {
 
 // Why a file cannot be opened for reading, naming it: "run.csv does not exist", "... is a folder,
 // not a file", "... is not a regular file", "... is larger than 256 MiB" (when a largest size is
@@ -23,4 +23,4 @@ std::string counted(long long count, std::string_view noun);
 // A number in at most six significant digits: "12.5", "1e+06", "nan".
 std::string shortNumber(double value);
 
-} // namespace quelt::panel
+} // namespace quelt::text

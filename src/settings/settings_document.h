@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quelt::app {
+namespace quelt::settings {
 
 class SettingsDocument {
 public:
@@ -80,4 +80,4 @@ std::optional<unsigned> parseUnsigned(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
 } // namespace settings_text
 
-} // namespace quelt::app
+} // namespace quelt::settings

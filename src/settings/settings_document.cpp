@@ -1,6 +1,6 @@
-#include "app/settings_document.h"
+#include "settings/settings_document.h"
 
-#include "app/text_escape.h"
+#include "text/text_escape.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <system_error>
 
-namespace quelt::app {
+namespace quelt::settings {
 
 namespace {
 
@@ -220,7 +220,7 @@ void SettingsDocument::putRaw(std::string_view section, std::string_view key, st
 
 void SettingsDocument::putString(std::string_view section, std::string_view key,
                                  std::string_view value) {
-  putRaw(section, key, "\"" + escapeText(value, ControlEscape::Hex) + "\"");
+  putRaw(section, key, "\"" + text::escapeText(value, text::ControlEscape::Hex) + "\"");
 }
 
 void SettingsDocument::putInt(std::string_view section, std::string_view key, int value) {
@@ -360,4 +360,4 @@ SettingsDocument SettingsDocument::fromText(std::string_view text) {
   return document;
 }
 
-} // namespace quelt::app
+} // namespace quelt::settings

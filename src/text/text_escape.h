@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelt::app {
+namespace quelt::text {
 
 // How a control character other than tab, line feed and carriage return is written.
 enum class ControlEscape {
@@ -15,4 +15,4 @@ enum class ControlEscape {
 // characters (DEL included); everything else unchanged.
 std::string escapeText(std::string_view text, ControlEscape form);
 
-} // namespace quelt::app
+} // namespace quelt::text

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelt::app {
+namespace quelt::settings {
 
 // Settings files are a few kilobytes; anything above this is not one and is not read. The
 // program never writes a larger one, so every file it saves can be loaded again.
@@ -24,4 +24,4 @@ std::optional<std::string> readSettingsText(const std::filesystem::path& path);
 // files::AtomicFile). Text larger than kMaxSettingsFileBytes is refused.
 files::WriteResult writeSettingsText(const std::filesystem::path& target, std::string_view text);
 
-} // namespace quelt::app
+} // namespace quelt::settings
