@@ -190,7 +190,17 @@ def resolve_text(expression, path, code, sources):
     if file == "column_format.cpp" and name == "check.failure->text":
         check = column_check(sources)
         return [literal_runs(args[0])[0] for args in failures(check) if literal_runs(args[0])]
-    if file == "calibration_model.cpp" and name == "reason":
+    if file in ("settings.cpp", "column_format.cpp") and name == "check.failure->text":
+        check = column_check(sources)
+        return [literal_runs(args[0])[0] for args in failures(check) if literal_runs(args[0])]
+    if file == "run_analysis.cpp" and name == "problem->text":
+        return problem_texts(sources) or None
+    if file == "run_reading.cpp" and name == "openFailure":
+        texts = []
+        for args, _ in calls(code, "readFile"):
+            texts += [t for a in args for t in literal_runs(a)]
+        return texts or None
+    if file in ("calibration_model.cpp", "calibration_run.cpp") and name == "reason":
         return returned_literals(function_body(code, "degenerateData"))
     if file == "stage_guard.cpp" and name == "message":
         texts = []
@@ -246,7 +256,7 @@ def detail_texts(expression, path, code, sources):
     for name in re.findall(r"(\w+)\s*\(", expression):
         texts += literal_runs(body_anywhere(name, code, sources))
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and expression.strip() == "check.failure->detail":
+    if file in ("settings.cpp", "column_format.cpp") and expression.strip() == "check.failure->detail":
         check = column_check(sources)
         for args in failures(check):
             for argument in args[1:]:
@@ -288,6 +298,9 @@ def program_texts(sources):
             continue
         for args, line in calls(code, "messagePopup"):
             where = "%s:%d" % (path, line)
+            # A message made as a value elsewhere (see below), shown as it is.
+            if args and args[0].strip() == "m.title":
+                continue
             if len(args) not in (2, 3):
                 problems.append("%s: messagePopup with %d arguments" % (where, len(args)))
                 continue
@@ -303,6 +316,18 @@ def program_texts(sources):
                 problems.append("%s: cannot tell which text `%s` holds; teach docs/check_messages.py" % (where, args[1]))
                 continue
             found += [("message", t, where) for t in pieces(texts)]
+        # Messages the analysis returns as values: text::error(text, detail) and text::warning.
+        for helper, title in (("error", "Error"), ("warning", "Warning")):
+            for args, line in calls(code, "text::" + helper):
+                where = "%s:%d" % (path, line)
+                found.append(("title", title, where))
+                texts = resolve_text(args[0], path, code, sources) if args else None
+                if not texts:
+                    problems.append("%s: cannot tell which text `%s` holds; teach docs/check_messages.py" % (where, args[0] if args else ""))
+                    continue
+                found += [("message", t, where) for t in pieces(texts)]
+                if len(args) == 2:
+                    found += [("detail", t, where) for t in pieces(detail_texts(args[1], path, code, sources))]
         # The loader's own helpers hand their detail on to messagePopup.
         if path.endswith("run_loader.cpp"):
             for helper in ("error", "warning"):

@@ -3,13 +3,18 @@
 // The result record written out: as JSON fields of the command line's output, as results.json
 // and as Results.csv.
 
-#include "text/json_text.h"
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 #include "quant/current_calibration.h"
+#include "text/json_text.h"
 
 #include <string>
 
 namespace quelt::app {
+
+using analysis::ChannelRecord;
+using analysis::concentrationFor;
+using analysis::ConcentrationRecord;
+using analysis::ResultRecord;
 
 // ttp_a, ttp_b, found_a, found_b, ratio, found_ratio, concentration, concentration_low,
 // concentration_high, extrapolated, ttp_methods_a, ttp_methods_b.

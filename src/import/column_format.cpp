@@ -52,7 +52,9 @@ void limitByIntegrationTime(double interval) {
   panel::setMinimum(panel::mainpanel, MP::DecimationRes, interval);
 }
 
-ColumnMap storedMap() {
+} // namespace
+
+ColumnMap currentColumnMap() {
   ColumnMap map;
   for (int e = 0; e < kMapEntries; ++e) {
     map.location[static_cast<std::size_t>(e)] = dataLoc[static_cast<std::size_t>(e)];
@@ -62,8 +64,11 @@ ColumnMap storedMap() {
   map.negativeColumns = negCols;
   map.interval = intTime;
   map.timeBase = timeBase;
+  map.valid = panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Green;
   return map;
 }
+
+namespace {
 
 void storeMap(const ColumnMap& map) {
   for (int e = 0; e < kMapEntries; ++e) {
@@ -118,9 +123,8 @@ int Init(int, int control, int event, void*, int, int) {
   panel::setTextBgColor(panel::mainpanel, MP::Columns, panel::Color::Red);
   const std::string format = panel::getString(panel::mainpanel, MP::Columns);
   selectProfileMatching(format);
-  const ColumnCheck check =
-      checkColumnFormat(storedMap(), format,
-                        panel::getInt(panel::mainpanel, MP::TimeData) == 1, intervalMs);
+  const ColumnCheck check = checkColumnFormat(
+      currentColumnMap(), format, panel::getInt(panel::mainpanel, MP::TimeData) == 1, intervalMs);
   storeMap(check.map);
   if (check.failure) {
     panel::messagePopup("Error", check.failure->text, check.failure->detail);

@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include "settings/setting_values.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -83,8 +85,9 @@ void putSingle(const Row& row, const SettingsAccess& settings, SettingsDocument&
     document.putInt(row.section, row.key, settings.integer(row.setting));
     break;
   case V::Unsigned:
-    document.putUnsigned(row.section, row.key,
-                         static_cast<unsigned>(std::clamp(settings.integer(row.setting), 0, 65535)));
+    document.putUnsigned(
+        row.section, row.key,
+        static_cast<unsigned>(std::clamp(settings.integer(row.setting), 0, 65535)));
     break;
   case V::String:
     document.putString(row.section, row.key, cut(settings.text(row.setting)));
@@ -192,6 +195,52 @@ void applyDocument(const SettingsDocument& document, SettingsAccess& settings) {
     else
       readCells(row, document, settings);
   }
+}
+
+} // namespace quelt::settings
+
+namespace quelt::settings {
+
+double ValuesAccess::number(Setting s) const {
+  return values_.number(s);
+}
+int ValuesAccess::integer(Setting s) const {
+  return values_.integer(s);
+}
+std::string ValuesAccess::text(Setting s) const {
+  return values_.text(s);
+}
+std::vector<ChoiceItem> ValuesAccess::items(Setting s) const {
+  return values_.items(s);
+}
+double ValuesAccess::cell(int column, int row) const {
+  return values_.cell(column, row);
+}
+int ValuesAccess::viewMode() const {
+  return values_.viewMode();
+}
+void ValuesAccess::setNumber(Setting s, double value) {
+  values_.setNumber(s, value);
+}
+void ValuesAccess::setText(Setting s, std::string_view value) {
+  values_.setText(s, value);
+}
+void ValuesAccess::appendItem(Setting s, std::string_view label, std::string_view text) {
+  values_.appendItem(s, label, text);
+}
+void ValuesAccess::clearItems(Setting s) {
+  values_.clearItems(s);
+}
+void ValuesAccess::setCell(int column, int row, double value) {
+  values_.setCell(column, row, value);
+}
+void ValuesAccess::setViewMode(int mode) {
+  values_.setViewMode(mode);
+}
+
+std::string settingsText(const SettingValues& values) {
+  SettingValues copy = values;
+  return documentOf(ValuesAccess(copy)).toText();
 }
 
 } // namespace quelt::settings

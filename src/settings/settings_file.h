@@ -55,3 +55,33 @@ bool isCompatible(const SettingsDocument& document);
 void applyDocument(const SettingsDocument& document, SettingsAccess& settings);
 
 } // namespace quelt::settings
+
+namespace quelt::settings {
+
+class SettingValues;
+
+// Settings values read and set through the settings file's interface.
+class ValuesAccess final : public SettingsAccess {
+public:
+  explicit ValuesAccess(SettingValues& values) : values_(values) {}
+  double number(Setting s) const override;
+  int integer(Setting s) const override;
+  std::string text(Setting s) const override;
+  std::vector<ChoiceItem> items(Setting s) const override;
+  double cell(int column, int row) const override;
+  int viewMode() const override;
+  void setNumber(Setting s, double value) override;
+  void setText(Setting s, std::string_view value) override;
+  void appendItem(Setting s, std::string_view label, std::string_view text) override;
+  void clearItems(Setting s) override;
+  void setCell(int column, int row, double value) override;
+  void setViewMode(int mode) override;
+
+private:
+  SettingValues& values_;
+};
+
+// The text Settings > Save writes for these values.
+std::string settingsText(const SettingValues& values);
+
+} // namespace quelt::settings

@@ -1,6 +1,6 @@
-#include "app/result_record.h"
+#include "app/panel_record.h"
 
-#include "app/provenance.h"
+#include "analysis/provenance.h"
 #include "app/settings_file.h"
 #include "data/data_store.h"
 #include "import/run_file_reader.h"
@@ -8,47 +8,16 @@
 #include "panel/toolkit.h"
 #include "quant/search_inputs.h"
 
-#include <cmath>
-
 namespace quelt::app {
 
 namespace {
 
 namespace MP = panel::MainPanel;
-
-ChannelRecord channelRecord(const quant::ChannelOutcome& outcome) {
-  ChannelRecord c;
-  c.ttp = quant::foundTtp(outcome);
-  c.call = outcome.call;
-  if (std::isfinite(outcome.snr)) c.snr = outcome.snr;
-  c.threshold = outcome.threshold;
-  c.flags = outcome.flags;
-  return c;
-}
+using namespace quelt::analysis;
 
 } // namespace
 
-std::optional<ConcentrationRecord> concentrationFor(double ratio,
-                                                    const quant::CurrentCalibration& calibration) {
-  ConcentrationRecord c;
-  if (calibration.statistics) {
-    const quant::ConcentrationEstimate estimate =
-        quant::estimateConcentration(*calibration.statistics, calibration.line, ratio);
-    c = {estimate.value, estimate.interval, estimate.extrapolated};
-  } else {
-    c.value = quant::concentrationOf(calibration.line, ratio);
-  }
-  if (!std::isfinite(c.value)) return std::nullopt;
-  return c;
-}
-
-std::optional<double> ResultRecord::concentrationValue() const {
-  std::optional<double> value;
-  if (concentration) value = concentration->value;
-  return value;
-}
-
-ResultRecord makeResultRecord(const std::string& file, bool loaded) {
+ResultRecord recordOfPanel(const std::string& file, bool loaded) {
   ResultRecord r;
   r.file = file;
   // Run and RDML files are read up to the same limit; a larger one never loads.
@@ -64,7 +33,8 @@ ResultRecord makeResultRecord(const std::string& file, bool loaded) {
   if (loaded && data::decimData.valid != 0) {
     const quant::SearchSettings settings = quant::readSearchSettings();
     const quant::RunFacts facts = quant::readRunFacts();
-    const quant::ProcessedBlocks blocks = quant::processedBlocks();
+    const quant::ProcessedRun run = quant::processedRun();
+    const quant::ProcessedBlocks blocks = run.blocks();
     for (std::size_t c = 0; c < r.channels.size(); ++c) {
       const int channel = static_cast<int>(c);
       const quant::ChannelOutcome outcome =

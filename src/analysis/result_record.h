@@ -4,22 +4,25 @@
 // The command line's output, the Results.csv and results.json of an export and the PDF report are
 // all written from it; nothing reads a result back from a readout's colour or a message's text.
 //
-//   const ResultRecord record = makeResultRecord(runFile, loaded);
+//   const ResultRecord& record = analysis.record; // of analysis::analyzeFile(...)
 //   if (record.channels[0].found()) use(*record.channels[0].ttp);
 //
-// A record is plain data: it holds no reference into the program's state and stays valid after
-// the next run is loaded.
+// A record is plain data: it holds no reference into anything else.
 
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
 #include "quant/method_ttps.h"
 #include "quant/quality_flags.h"
+#include "settings/setting_values.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
-namespace quelt::app {
+namespace quelt::analysis {
+
+struct RunAnalysis;
 
 // What the run gave on one of the searched channels, A or B.
 struct ChannelRecord {
@@ -72,13 +75,22 @@ struct ResultRecord {
   std::optional<double> concentrationValue() const;
 };
 
+// What a search's outcome gives the record of its channel (all but the other methods' TTPs).
+ChannelRecord channelRecord(const quant::ChannelOutcome& outcome);
+
 // The estimate for a ratio with this calibration: with its interval when the model is fitted;
 // nothing when the estimate is no finite number.
 std::optional<ConcentrationRecord> concentrationFor(double ratio,
                                                     const quant::CurrentCalibration& calibration);
 
-// The record of the run just loaded from `file`; `loaded` tells whether its load succeeded.
-// Read from the program's state now: the processed data, the settings and the model.
-ResultRecord makeResultRecord(const std::string& file, bool loaded);
+// The calibration the settings hold: the table's points, the model shown, and its statistics
+// when the model is their fit.
+quant::CurrentCalibration calibrationOf(const settings::SettingValues& values,
+                                        double rSquared = std::numeric_limits<double>::quiet_NaN());
 
-} // namespace quelt::app
+// The record of an analysis of `file`. `rSquared` is what the R² readout shows (NaN when it shows
+// nothing, as after a settings file was loaded).
+ResultRecord makeResultRecord(const RunAnalysis& analysis, const std::string& file,
+                              double rSquared = std::numeric_limits<double>::quiet_NaN());
+
+} // namespace quelt::analysis

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelt::app {
+namespace quelt::analysis {
 
 // The SHA-256 digest of the bytes, as 64 lowercase hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
@@ -21,4 +21,4 @@ std::optional<std::string> fileSha256Hex(const std::filesystem::path& path, std:
 // The version the program was built as ("1.0.0").
 std::string buildVersion();
 
-} // namespace quelt::app
+} // namespace quelt::analysis

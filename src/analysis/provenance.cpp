@@ -1,6 +1,6 @@
-#include "app/provenance.h"
+#include "analysis/provenance.h"
 
-#include "app/version.h"
+#include "analysis/version.h"
 #include "files/reading.h"
 
 #include <nettle/sha2.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <unistd.h>
 
-namespace quelt::app {
+namespace quelt::analysis {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string buildVersion() {
   return QUELT_BUILD_VERSION;
 }
 
-} // namespace quelt::app
+} // namespace quelt::analysis
