@@ -21,7 +21,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-de
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: run test deps build asan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
+.PHONY: run test deps build asan tsan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
         realdata package package-check clean
 
 define install_missing
@@ -61,6 +61,15 @@ package: build
 
 package-check: package
 	SUDO=$(SUDO) packaging/check_package.sh $(PACKAGE_DIR) $(BUILD_DIR)
+
+# The analyses on several threads (the core's thread test, analyze --jobs, the ordered jobs) under
+# ThreadSanitizer: any data race stops the run.
+tsan: deps
+	cmake --preset tsan > /dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/tsan/tests/analysis/quelt_analysis_tests
+	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/cli/quelt_cli_tests \
+	  --gtest_filter='OrderedJobs.*:CommandLineJobs.*:CommandLineAnalyze.*'
 
 asan: deps
 	cmake --preset asan-ubsan > /dev/null

@@ -3,13 +3,13 @@
 // a 32,000-sample grid, then reported to the stage tracker (automatic analysis off).
 
 #include "app/startup.h"
-#include "data/data_store.h"
 #include "import/run_file_reader.h"
-#include "import/run_loader.h"
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
+#include "session/run_loader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -63,7 +66,7 @@ public:
   int load(const fs::path& path) {
     dialogs_->clear();
     dialogs_->answer(path.string());
-    return importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
+    return session::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
   }
 
 private:
@@ -71,7 +74,7 @@ private:
 };
 
 void report(benchmark::State& state, int result) {
-  if (result != 0 || data::QUELTdata.count < data::kCapacity - 1)
+  if (result != 0 || session::QUELTdata.count < data::kCapacity - 1)
     state.SkipWithError("load failed");
   state.SetItemsProcessed(state.iterations() * data::kCapacity);
 }
@@ -83,7 +86,7 @@ void BM_LoadRun(benchmark::State& state) {
   int result = 0;
   for (auto _ : state) {
     result = program.load(run);
-    benchmark::DoNotOptimize(data::QUELTdata.at(1, 100));
+    benchmark::DoNotOptimize(session::QUELTdata.at(1, 100));
   }
   report(state, result);
   fs::remove(run);
@@ -97,7 +100,7 @@ void BM_LoadRunWithoutPlots(benchmark::State& state) {
   int result = 0;
   for (auto _ : state) {
     result = program.load(run);
-    benchmark::DoNotOptimize(data::QUELTdata.at(1, 100));
+    benchmark::DoNotOptimize(session::QUELTdata.at(1, 100));
   }
   report(state, result);
   fs::remove(run);
@@ -142,8 +145,10 @@ void BM_ReadRunFromStream(benchmark::State& state) {
     std::ifstream in;
     in.rdbuf()->pubsetbuf(nullptr, 0);
     in.open(run, std::ios::binary);
-    lines = importing::readDataLines(in, 4, 0, data::colData, readBuffer);
-    benchmark::DoNotOptimize(data::colData.at(1, 100));
+    importing::StreamChunks source(in);
+    const importing::DataColumns read = importing::readDataColumns(source, 4, readBuffer);
+    lines = read.lines;
+    benchmark::DoNotOptimize(read.columns[1][100]);
   }
   reportRead(state, lines, run);
   fs::remove(run);
@@ -155,8 +160,9 @@ void BM_ReadRunFile(benchmark::State& state) {
   for (auto _ : state) {
     importing::FileChunks file;
     if (!file.open(run.string())) state.SkipWithError("the run did not open");
-    lines = importing::readDataLines(file, 4, 0, data::colData, readBuffer);
-    benchmark::DoNotOptimize(data::colData.at(1, 100));
+    const importing::DataColumns read = importing::readDataColumns(file, 4, readBuffer);
+    lines = read.lines;
+    benchmark::DoNotOptimize(read.columns[1][100]);
   }
   reportRead(state, lines, run);
   fs::remove(run);
@@ -170,8 +176,9 @@ void BM_ReadRunFileByChunkSize(benchmark::State& state) {
   for (auto _ : state) {
     importing::FileChunks file;
     if (!file.open(run.string())) state.SkipWithError("the run did not open");
-    lines = importing::readDataLines(file, 4, 0, data::colData, buffer);
-    benchmark::DoNotOptimize(data::colData.at(1, 100));
+    const importing::DataColumns read = importing::readDataColumns(file, 4, buffer);
+    lines = read.lines;
+    benchmark::DoNotOptimize(read.columns[1][100]);
   }
   if (lines.count != data::kCapacity) state.SkipWithError("the run was not read whole");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(run)));

@@ -7,20 +7,23 @@
 // callbacks are replaced by no-ops, with 1 the real plots are drawn after every stage.
 
 #include "app/startup.h"
-#include "data/data_store.h"
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/analyze_stage.h"
-#include "pipeline/crop_stage.h"
-#include "pipeline/filter_stage.h"
-#include "pipeline/stage_tracker.h"
+#include "session/analyze_stage.h"
+#include "session/crop_stage.h"
+#include "session/data_store.h"
+#include "session/filter_stage.h"
+#include "session/stage_tracker.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -59,35 +62,35 @@ public:
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  static void filter() { pipeline::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
-  static void crop() { pipeline::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
-  static void analyze() { pipeline::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
+  static void filter() { session::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
+  static void crop() { session::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
+  static void analyze() { session::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
 
 private:
   // Amplification curves in A and B, drifting negatives, temperatures reaching 60 °C after
   // about a minute.
   static void loadFullRun() {
-    data::hasData.fill(0);
+    session::hasData.fill(0);
     for (int k = 0; k < data::kSeries; ++k)
-      data::hasData[static_cast<std::size_t>(k)] = 1;
-    data::intTime = kIntTime;
+      session::hasData[static_cast<std::size_t>(k)] = 1;
+    session::intTime = kIntTime;
     for (int i = 0; i < data::kCapacity; ++i) {
       const double minutes = i * kIntTime / 60;
-      data::QUELTdata.at(0, i) = minutes;
+      session::QUELTdata.at(0, i) = minutes;
       for (int c = 0; c < 4; ++c) {
         const double drift = 1000 + 2 * minutes + 10 * std::sin(i * 0.3 + c);
         const double rise = c < 2 ? 50000 / (1 + std::exp(-(minutes - 60 - 20 * c) / 8)) : 0;
-        data::QUELTdata.at(c + 1, i) = drift * (1 + 0.1 * c) + rise;
-        data::QUELTdata.at(c + 5, i) = std::fmin(30 + 30 * minutes, 65);
+        session::QUELTdata.at(c + 1, i) = drift * (1 + 0.1 * c) + rise;
+        session::QUELTdata.at(c + 5, i) = std::fmin(30 + 30 * minutes, 65);
       }
     }
-    data::QUELTdata.count = data::kCapacity;
-    pipeline::TrackProgress(pipeline::Stage::Loaded);
+    session::QUELTdata.count = data::kCapacity;
+    session::TrackProgress(session::Stage::Loaded);
   }
 };
 
 void check(benchmark::State& state) {
-  if (data::decimData.count < 1000 || data::croppedData.count < 30000)
+  if (session::decimData.count < 1000 || session::croppedData.count < 30000)
     state.SkipWithError("the stages did not run through");
 }
 
@@ -97,7 +100,7 @@ void BM_FilterCropAnalyze(benchmark::State& state) {
     Program::filter();
     Program::crop();
     Program::analyze();
-    benchmark::DoNotOptimize(data::compData.at(1, 100));
+    benchmark::DoNotOptimize(session::compData.at(1, 100));
   }
   check(state);
   state.SetItemsProcessed(state.iterations() * data::kCapacity * data::kSeries);
@@ -111,7 +114,7 @@ void BM_Filter(benchmark::State& state) {
   Program program(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Program::filter();
-    benchmark::DoNotOptimize(data::filteredData.at(1, 100));
+    benchmark::DoNotOptimize(session::filteredData.at(1, 100));
   }
   state.SetItemsProcessed(state.iterations() * data::kCapacity * data::kSeries);
 }
@@ -122,7 +125,7 @@ void BM_Crop(benchmark::State& state) {
   Program::filter();
   for (auto _ : state) {
     Program::crop();
-    benchmark::DoNotOptimize(data::croppedData.at(1, 100));
+    benchmark::DoNotOptimize(session::croppedData.at(1, 100));
   }
 }
 BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond);
@@ -133,7 +136,7 @@ void BM_Analyze(benchmark::State& state) {
   Program::crop();
   for (auto _ : state) {
     Program::analyze();
-    benchmark::DoNotOptimize(data::compData.at(1, 100));
+    benchmark::DoNotOptimize(session::compData.at(1, 100));
   }
   check(state);
 }

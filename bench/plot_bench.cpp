@@ -2,15 +2,18 @@
 // graph shows the raw or cropped run with the filtered run over it, the bottom graph the
 // decimated run with the cropped run over it, so four layers of eight series are drawn.
 
-#include "data/data_store.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "plot/data_plots.h"
+#include "session/data_store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -18,7 +21,7 @@ using namespace quelt;
 namespace MP = panel::MainPanel;
 
 // Amplification-like curves: a sigmoid in fluorescence, a ramp to a plateau in temperature.
-void fillBlock(data::ChannelBlock& block, int count, double scale) {
+void fillBlock(session::ChannelBlock& block, int count, double scale) {
   block.valid = 1;
   block.count = count;
   for (int i = 0; i < count; ++i) {
@@ -32,15 +35,15 @@ void fillBlock(data::ChannelBlock& block, int count, double scale) {
 }
 
 void prepare(int count, int plotLeft) {
-  data::resetDataStore();
+  session::resetDataStore();
   panel::discardAllPanels();
   panel::mainpanel = panel::loadPanel(panel::buildMainPanel());
-  data::hasData.fill(1);
-  data::intTime = 2.0;
+  session::hasData.fill(1);
+  session::intTime = 2.0;
   double scale = 1;
-  for (data::ChannelBlock* b :
-       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
-        &data::diffData, &data::normData, &data::compData})
+  for (session::ChannelBlock* b :
+       {&session::QUELTdata, &session::filteredData, &session::croppedData, &session::decimData,
+        &session::diffData, &session::normData, &session::compData})
     fillBlock(*b, count, scale *= 0.9);
   for (int row = 1; row <= 4; ++row)
     panel::setCellValue(panel::mainpanel, MP::CroppingTable, 1, row, 10.0 * row);
@@ -55,7 +58,7 @@ void BM_PlotDataRedraw(benchmark::State& state) {
   prepare(count, static_cast<int>(state.range(1)));
   for (auto _ : state) {
     plot::PlotData(0, 0, panel::Event::Commit, nullptr, 0, 0);
-    benchmark::DoNotOptimize(data::decimData.plotHandles);
+    benchmark::DoNotOptimize(session::decimData.plotHandles);
   }
   state.SetItemsProcessed(state.iterations() * 32 * count); // points drawn
   panel::discardAllPanels();

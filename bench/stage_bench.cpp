@@ -18,19 +18,19 @@
 // the stage benchmarks do not show.
 
 #include "app/startup.h"
-#include "data/data_store.h"
-#include "import/column_format.h"
-#include "import/run_loader.h"
 #include "panel/colors.h"
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/analyze_stage.h"
-#include "pipeline/crop_stage.h"
-#include "pipeline/filter_stage.h"
 #include "plot/data_plots.h"
-#include "quant/search.h"
+#include "session/analyze_stage.h"
+#include "session/column_format.h"
+#include "session/crop_stage.h"
+#include "session/data_store.h"
+#include "session/filter_stage.h"
+#include "session/run_loader.h"
+#include "session/search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +40,9 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 #ifndef QUELT_BENCH_DATA_DIR
 #define QUELT_BENCH_DATA_DIR "."
@@ -83,7 +86,7 @@ public:
     app::startUp(dialogs_);
     const int p = panel::mainpanel;
     panel::setString(p, MP::Columns, run.columnFormat);
-    importing::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
+    session::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
     formatAccepted_ = panel::textBgColor(p, MP::Columns) != panel::Color::Red;
     if (redraws == Redraws::Skipped) {
       panel::panel(p).control(MP::PlotLeft).callback = &skipRedraw;
@@ -118,12 +121,12 @@ public:
   int load() {
     dialogs_->clear();
     dialogs_->answer(path_.string());
-    return importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
+    return session::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
   }
-  static void filter() { pipeline::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
-  static void crop() { pipeline::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
-  static void analyze() { pipeline::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
-  static void search() { quant::Search(0, MP::Search, panel::Event::Commit, nullptr, 0, 0); }
+  static void filter() { session::Filter(0, MP::Filter, panel::Event::Commit, nullptr, 0, 0); }
+  static void crop() { session::Crop(0, MP::Crop, panel::Event::Commit, nullptr, 0, 0); }
+  static void analyze() { session::Analyze(0, MP::Analyze, panel::Event::Commit, nullptr, 0, 0); }
+  static void search() { session::Search(0, MP::Search, panel::Event::Commit, nullptr, 0, 0); }
 
   std::int64_t fileBytes() const { return fileBytes_; }
 
@@ -135,10 +138,10 @@ private:
 };
 
 // The time row and the present series of a block: what a stage reading it goes through.
-std::int64_t blockBytes(const data::ChannelBlock& block) {
+std::int64_t blockBytes(const session::ChannelBlock& block) {
   std::int64_t rows = 1;
   for (int k = 0; k < data::kSeries; ++k)
-    rows += data::hasData[static_cast<std::size_t>(k)] != 0 ? 1 : 0;
+    rows += session::hasData[static_cast<std::size_t>(k)] != 0 ? 1 : 0;
   return rows * block.count * static_cast<std::int64_t>(sizeof(double));
 }
 
@@ -154,7 +157,7 @@ long pageFaults() {
   return usage.ru_minflt;
 }
 
-void label(benchmark::State& state, const data::ChannelBlock& block) {
+void label(benchmark::State& state, const session::ChannelBlock& block) {
   state.SetLabel(kRunNames[state.range(0)]);
   state.counters["samples"] = block.count;
 }
@@ -170,11 +173,11 @@ void BM_Load(benchmark::State& state) {
   int result = 0;
   for (auto _ : state) {
     result = program.load();
-    benchmark::DoNotOptimize(data::QUELTdata.at(1, 1));
+    benchmark::DoNotOptimize(session::QUELTdata.at(1, 1));
   }
   if (result != 0) state.SkipWithError("the load failed");
   state.SetBytesProcessed(state.iterations() * program.fileBytes());
-  label(state, data::QUELTdata);
+  label(state, session::QUELTdata);
 }
 
 void BM_Filter(benchmark::State& state) {
@@ -184,10 +187,10 @@ void BM_Filter(benchmark::State& state) {
   program.load();
   for (auto _ : state) {
     Program::filter();
-    benchmark::DoNotOptimize(data::filteredData.at(1, 1));
+    benchmark::DoNotOptimize(session::filteredData.at(1, 1));
   }
-  state.SetBytesProcessed(state.iterations() * blockBytes(data::QUELTdata));
-  label(state, data::QUELTdata);
+  state.SetBytesProcessed(state.iterations() * blockBytes(session::QUELTdata));
+  label(state, session::QUELTdata);
 }
 
 void BM_Crop(benchmark::State& state) {
@@ -198,10 +201,10 @@ void BM_Crop(benchmark::State& state) {
   Program::filter();
   for (auto _ : state) {
     Program::crop();
-    benchmark::DoNotOptimize(data::croppedData.at(1, 1));
+    benchmark::DoNotOptimize(session::croppedData.at(1, 1));
   }
-  state.SetBytesProcessed(state.iterations() * blockBytes(data::filteredData));
-  label(state, data::filteredData);
+  state.SetBytesProcessed(state.iterations() * blockBytes(session::filteredData));
+  label(state, session::filteredData);
 }
 
 void BM_Analyze(benchmark::State& state) {
@@ -213,10 +216,10 @@ void BM_Analyze(benchmark::State& state) {
   Program::crop();
   for (auto _ : state) {
     Program::analyze();
-    benchmark::DoNotOptimize(data::compData.at(1, 1));
+    benchmark::DoNotOptimize(session::compData.at(1, 1));
   }
-  state.SetBytesProcessed(state.iterations() * blockBytes(data::croppedData));
-  label(state, data::croppedData);
+  state.SetBytesProcessed(state.iterations() * blockBytes(session::croppedData));
+  label(state, session::croppedData);
 }
 
 void BM_Search(benchmark::State& state) {
@@ -233,8 +236,8 @@ void BM_Search(benchmark::State& state) {
     benchmark::DoNotOptimize(panel::getDouble(panel::mainpanel, MP::TTPChanA));
   }
   if (!searchFoundBoth()) state.SkipWithError("the search did not find both TTPs");
-  state.SetBytesProcessed(state.iterations() * blockBytes(data::diffData));
-  label(state, data::diffData);
+  state.SetBytesProcessed(state.iterations() * blockBytes(session::diffData));
+  label(state, session::diffData);
 }
 
 // Both graphs with every layer that can be shown at once: the cropped run over the filtered
@@ -251,12 +254,12 @@ void BM_Redraw(benchmark::State& state) {
   panel::setInt(p, MP::DecimComparison, 1);
   for (auto _ : state) {
     plot::PlotData(0, 0, panel::Event::Commit, nullptr, 0, 0);
-    benchmark::DoNotOptimize(data::decimData.plotHandles);
+    benchmark::DoNotOptimize(session::decimData.plotHandles);
   }
   state.SetBytesProcessed(state.iterations() *
-                          (blockBytes(data::filteredData) + blockBytes(data::croppedData) * 2 +
-                           blockBytes(data::decimData)));
-  label(state, data::QUELTdata);
+                          (blockBytes(session::filteredData) +
+                           blockBytes(session::croppedData) * 2 + blockBytes(session::decimData)));
+  label(state, session::QUELTdata);
 }
 
 void BM_WholeAnalysis(benchmark::State& state) {
@@ -273,7 +276,7 @@ void BM_WholeAnalysis(benchmark::State& state) {
       static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
   if (result != 0 || !searchFoundBoth()) state.SkipWithError("the analysis did not find both TTPs");
   state.SetBytesProcessed(state.iterations() * program.fileBytes());
-  label(state, data::QUELTdata);
+  label(state, session::QUELTdata);
 }
 
 void runs(benchmark::internal::Benchmark* b) {

@@ -44,7 +44,9 @@ from the command line for many runs at once.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME quelt-analysis-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "quelt-analysis (= ${PROJECT_VERSION})")
+# The static library needs the development files of the libraries it reads files with.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+    "quelt-analysis (= ${PROJECT_VERSION}), libzip-dev, libpugixml-dev, nettle-dev, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
 "time to positivity and calibration of amplification runs - library
 The analysis of QUELT Analysis as a C++ library: reading runs, the stages,

@@ -20,6 +20,10 @@ if(QUELT_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quelt_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUELT_TSAN)
+  target_compile_options(quelt_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quelt_options INTERFACE -fsanitize=thread)
+endif()
 
 # Fast paths: each lives in a file named for its instruction set, built only when QUELT_SIMD is on
 # and the target processor has that set; the plain code is the reference they are tested against.

@@ -2,19 +2,22 @@
 // bytes then run as a sequence file through AutoCal, beside two small runs ("a.csv", "b.csv")
 // that its lines may name, so that whole calibrations run as well as failing ones.
 
-#include "data/data_store.h"
 #include "fuzz_program.h"
 #include "import/calibration_sequence.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 

@@ -3,13 +3,13 @@
 // not bound to the field's 49 characters). The first byte picks the time interpretation, the
 // next two the integration time.
 
-#include "data/data_store.h"
 #include "fuzz_program.h"
 #include "import/column_format_text.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -47,12 +50,13 @@ void checkText(std::string_view text) {
 
 // The map a passed check leaves is safe to index the raw column array with.
 void checkAccepted() {
-  using data::cols, data::negCols, data::dataLoc, data::hasData;
+  using session::cols, session::negCols, session::dataLoc, session::hasData;
   require(panel::textBgColor(panel::mainpanel, MP::Columns) == panel::Color::Green,
           "passed but not green");
   require(cols >= 1 && negCols >= 0 && cols + negCols <= 12, "passed with bad column counts");
-  require(std::isfinite(data::timeBase) && data::timeBase > 0, "passed with a bad time base");
-  require(std::isfinite(data::intTime) && data::intTime > 0, "passed with a bad integration time");
+  require(std::isfinite(session::timeBase) && session::timeBase > 0, "passed with a bad time base");
+  require(std::isfinite(session::intTime) && session::intTime > 0,
+          "passed with a bad integration time");
   bool anyChannel = false;
   for (std::size_t k = 0; k < dataLoc.size(); ++k) {
     if (hasData[k] == 0) continue;

@@ -5,15 +5,15 @@
 // automatic analysis; the rest is the file.
 
 #include "app/rdml_report.h"
-#include "data/data_store.h"
 #include "fuzz_program.h"
 #include "import/rdml_archive.h"
-#include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
 #include "import/rdml_writer.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
+#include "session/rdml_loader.h"
 
 #include <array>
 #include <cmath>
@@ -23,6 +23,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -79,7 +82,7 @@ void checkLoad(int status) {
     require(status == -1, "the loader returned neither 0 nor -1");
     return;
   }
-  const data::ChannelBlock& loaded = data::QUELTdata;
+  const session::ChannelBlock& loaded = session::QUELTdata;
   require(loaded.count > 0 && loaded.count <= data::kCapacity, "a loaded reaction has no samples");
   for (int i = 0; i < loaded.count; ++i)
     require(std::isfinite(loaded.at(1, i)) && (i == 0 || loaded.at(0, i) > loaded.at(0, i - 1)),
@@ -96,7 +99,7 @@ void loadSome(const rdml::Document& document) {
         if (!first && !reaction.data.empty()) first = &reaction;
   if (!first) return;
   const std::string targetA = first->data.front().target;
-  const std::string targetB = data::hasData[data::kValueEntry + data::Channel::B] != 0
+  const std::string targetB = session::hasData[data::kValueEntry + data::Channel::B] != 0
                                   ? first->data.back().target
                                   : std::string();
   const auto chosen = rdml::selectReactions(document, {targetA, targetB, {}, {}});
@@ -104,7 +107,7 @@ void loadSome(const rdml::Document& document) {
   if (!selection) return;
   for (std::size_t i = 0; i < selection->reactions.size() && i < kReactionsLoaded; ++i) {
     fuzz::FuzzProgram::get().dialogs().clear();
-    checkLoad(importing::loadReaction("input.rdml", selection->reactions[i], targetA, targetB));
+    checkLoad(session::loadReaction("input.rdml", selection->reactions[i], targetA, targetB));
   }
 }
 

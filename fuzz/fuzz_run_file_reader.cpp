@@ -2,7 +2,7 @@
 // The first input byte picks the chunk size of the reader (so that line ends fall on every
 // position of a chunk) and the column count a data line must have; the rest is the file.
 
-#include "data/data_store.h"
+#include "data/limits.h"
 #include "fuzz_program.h"
 #include "import/line_numbers.h"
 #include "import/run_file_reader.h"
@@ -20,9 +20,6 @@ namespace {
 
 using namespace quelt;
 using fuzz::require;
-
-data::RawColumns columns;
-data::RawColumns wholeChunkColumns;
 
 // The numbers of a line, and the reader's own way of taking them (its fast path where one is
 // built) giving the same ones bit for bit.
@@ -82,28 +79,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(i == lines.size(), "line count depends on the chunk size");
   }
 
-  // Whole file into the raw column array: never more than 32,000 lines, only finite values.
+  // Whole file into columns: never more than 32,000 lines, only finite values.
   std::istringstream in(text);
+  importing::StreamChunks source(in);
   std::vector<char> buffer(chunk);
-  const importing::DataLines read = importing::readDataLines(in, expected, 0, columns, buffer);
-  require(read.count >= 0 && read.count <= data::kCapacity, "data line count out of range");
-  require(read.count <= static_cast<int>(lines.size()), "more data lines than lines");
-  for (int r = 0; r < read.count; ++r)
-    for (int f = 0; f < expected; ++f)
-      require(std::isfinite(columns.at(f, r)), "a non-finite value was stored");
+  const importing::DataColumns read = importing::readDataColumns(source, expected, buffer);
+  require(read.lines.count >= 0 && read.lines.count <= data::kCapacity,
+          "data line count out of range");
+  require(read.lines.count <= static_cast<int>(lines.size()), "more data lines than lines");
+  for (const auto& column : read.columns)
+    for (double v : column)
+      require(std::isfinite(v), "a non-finite value was stored");
 
   // Again through a buffer large enough to hold most lines whole: the same data lines, the same
   // values bit for bit.
   std::istringstream again(text);
+  importing::StreamChunks againSource(again);
   std::array<char, 4096> wholeChunk{};
-  const importing::DataLines readWhole =
-      importing::readDataLines(again, expected, 0, wholeChunkColumns, wholeChunk);
-  require(readWhole.count == read.count && readWhole.reachedCapacity == read.reachedCapacity,
+  const importing::DataColumns readWhole =
+      importing::readDataColumns(againSource, expected, wholeChunk);
+  require(readWhole.lines.count == read.lines.count &&
+              readWhole.lines.reachedCapacity == read.lines.reachedCapacity,
           "data lines depend on the chunk size");
-  for (int r = 0; r < read.count; ++r)
-    for (int f = 0; f < expected; ++f)
-      require(std::bit_cast<std::uint64_t>(wholeChunkColumns.at(f, r)) ==
-                  std::bit_cast<std::uint64_t>(columns.at(f, r)),
+  for (std::size_t f = 0; f < read.columns.size(); ++f)
+    for (std::size_t r = 0; r < read.columns[f].size(); ++r)
+      require(std::bit_cast<std::uint64_t>(readWhole.columns[f][r]) ==
+                  std::bit_cast<std::uint64_t>(read.columns[f][r]),
               "values depend on the chunk size");
   return 0;
 }

@@ -3,12 +3,12 @@
 // it, with the whole stage chain behind it when automatic analysis is on. The first byte picks
 // the column format, the time interpretation, the integration time and automatic analysis.
 
-#include "data/data_store.h"
 #include "fuzz_program.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace {
 
@@ -54,17 +57,17 @@ void configure(int wanted) {
           "a shipped column format failed its check");
 }
 
-bool wiped(const data::ChannelBlock& block) {
+bool wiped(const session::ChannelBlock& block) {
   return block.valid == 0 && block.count == 0;
 }
 
 void checkLoaded() {
-  const data::ChannelBlock& run = data::QUELTdata;
+  const session::ChannelBlock& run = session::QUELTdata;
   require(run.valid == 1, "a loaded run is not marked valid");
   require(run.count >= 1 && run.count <= data::kCapacity, "sample count out of 1..32000");
   const auto n = static_cast<std::size_t>(run.count);
   for (int k = 0; k < 8; ++k) {
-    if (data::hasData[static_cast<std::size_t>(k)] == 0) continue;
+    if (session::hasData[static_cast<std::size_t>(k)] == 0) continue;
     const auto series = std::span<const double>(run.rows[static_cast<std::size_t>(k + 1)]).first(n);
     require(std::all_of(series.begin(), series.end(), [](double v) { return std::isfinite(v); }),
             "a non-finite value in the loaded run");
@@ -74,8 +77,8 @@ void checkLoaded() {
                              [](double a, double b) { return !(b > a); }) == time.end(),
           "the time row of the loaded run does not increase");
   // Later stages may hold NaN for a channel they cannot compute, but never an infinity.
-  for (const data::ChannelBlock* block :
-       {&data::filteredData, &data::croppedData, &data::decimData, &data::diffData}) {
+  for (const session::ChannelBlock* block :
+       {&session::filteredData, &session::croppedData, &session::decimData, &session::diffData}) {
     if (block->valid == 0) continue;
     require(block->count >= 0 && block->count <= data::kCapacity, "stage count out of range");
     for (const auto& row : block->rows)
@@ -85,9 +88,9 @@ void checkLoaded() {
 }
 
 void checkFailed(const std::vector<panel::ScriptedDialogs::Message>& messages) {
-  for (const data::ChannelBlock* block :
-       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
-        &data::diffData, &data::normData, &data::compData})
+  for (const session::ChannelBlock* block :
+       {&session::QUELTdata, &session::filteredData, &session::croppedData, &session::decimData,
+        &session::diffData, &session::normData, &session::compData})
     require(wiped(*block), "a failed load left a stage block");
   require(!messages.empty() && messages.back().title == "Error" &&
               std::find(kLoadFailures.begin(), kLoadFailures.end(), messages.back().text) !=

@@ -156,24 +156,35 @@ RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& s
   return finished(std::move(a), file);
 }
 
+importing::RunReading readRunFile(const std::string& path, const std::string& negativePath,
+                                  const Settings& settings) {
+  const importing::ColumnMap& map = settings.map;
+  if (!map.valid)
+    return {std::nullopt,
+            {text::error("Column format is not valid", "the Columns box holds \"" +
+                                                           settings.values.text(Setting::Columns) +
+                                                           "\", which has not passed its check")}};
+  if (map.negativeColumns != 0 && negativePath.empty())
+    return {std::nullopt, {text::error("The current column format expects a negative data file")}};
+  return importing::readRun(path, negativePath, map, profilesOf(settings.values));
+}
+
+importing::ReactionReading readReactionRun(const std::string& path,
+                                           const importing::rdml::ChosenReaction& chosen,
+                                           const std::string& targetA, const std::string& targetB,
+                                           const Settings& settings) {
+  const importing::ColumnMap& map = settings.map;
+  if (!map.valid) return {std::nullopt, {text::error("Column format is not valid")}};
+  if (const auto problem = importing::formatFitsReactions(map, !targetB.empty()))
+    return {std::nullopt, {text::error(problem->text)}};
+  return importing::readReaction(path, chosen, targetA, targetB, map);
+}
+
 RunAnalysis analyzeFile(const std::string& path, const std::string& negativePath,
                         const Settings& settings) {
-  RunAnalysis a = started(settings);
-  const importing::ColumnMap& map = a.settings.map;
-  if (!map.valid) {
-    a.messages.push_back(
-        text::error("Column format is not valid", "the Columns box holds \"" +
-                                                      a.settings.values.text(Setting::Columns) +
-                                                      "\", which has not passed its check"));
-    return finished(std::move(a), path);
-  }
-  if (map.negativeColumns != 0 && negativePath.empty()) {
-    a.messages.push_back(text::error("The current column format expects a negative data file"));
-    return finished(std::move(a), path);
-  }
-  importing::RunReading reading =
-      importing::readRun(path, negativePath, map, profilesOf(a.settings.values));
+  importing::RunReading reading = readRunFile(path, negativePath, settings);
   if (!reading.run) {
+    RunAnalysis a = started(settings);
     a.messages = std::move(reading.messages);
     return finished(std::move(a), path);
   }
@@ -183,18 +194,9 @@ RunAnalysis analyzeFile(const std::string& path, const std::string& negativePath
 RunAnalysis analyzeReaction(const std::string& path, const importing::rdml::ChosenReaction& chosen,
                             const std::string& targetA, const std::string& targetB,
                             const Settings& settings) {
-  RunAnalysis a = started(settings);
-  const importing::ColumnMap& map = a.settings.map;
-  if (!map.valid) {
-    a.messages.push_back(text::error("Column format is not valid"));
-    return finished(std::move(a), path);
-  }
-  if (const auto problem = importing::formatFitsReactions(map, !targetB.empty())) {
-    a.messages.push_back(text::error(problem->text));
-    return finished(std::move(a), path);
-  }
-  importing::ReactionReading reading = importing::readReaction(path, chosen, targetA, targetB, map);
+  importing::ReactionReading reading = readReactionRun(path, chosen, targetA, targetB, settings);
   if (!reading.run) {
+    RunAnalysis a = started(settings);
     a.messages = std::move(reading.messages);
     return finished(std::move(a), path);
   }

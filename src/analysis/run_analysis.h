@@ -17,6 +17,8 @@
 #include "data/block.h"
 #include "data/run.h"
 #include "import/rdml_selection.h"
+#include "import/reaction_reading.h"
+#include "import/run_reading.h"
 #include "pipeline/stage_tables.h"
 #include "quant/channel_outcome.h"
 #include "quant/method_ttps.h"
@@ -68,6 +70,16 @@ RunAnalysis analyzeFile(const std::string& path, const std::string& negativePath
 RunAnalysis analyzeReaction(const std::string& path, const importing::rdml::ChosenReaction& chosen,
                             const std::string& targetA, const std::string& targetB,
                             const Settings& settings);
+
+// The readings of a run file as analyzeFile reads them: none, with the message why, when the
+// settings' column format has not passed its check or expects a negative file not given.
+importing::RunReading readRunFile(const std::string& path, const std::string& negativePath,
+                                  const Settings& settings);
+// The readings of an RDML reaction as analyzeReaction reads them.
+importing::ReactionReading readReactionRun(const std::string& path,
+                                           const importing::rdml::ChosenReaction& chosen,
+                                           const std::string& targetA, const std::string& targetB,
+                                           const Settings& settings);
 
 // The stages after the reading, for readings read already: on the grid, then every stage.
 RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& settings);

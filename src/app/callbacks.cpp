@@ -2,15 +2,16 @@
 
 #include "app/menu.h"
 #include "import/calibration_sequence.h"
-#include "import/column_format.h"
-#include "import/run_loader.h"
-#include "pipeline/analyze_stage.h"
-#include "pipeline/crop_stage.h"
-#include "pipeline/filter_stage.h"
 #include "plot/data_plots.h"
 #include "plot/graph_cursors.h"
-#include "quant/calibration_model.h"
-#include "quant/search.h"
+#include "session/analyze_stage.h"
+#include "session/calibration_model.h"
+#include "session/calibration_sequence.h"
+#include "session/column_format.h"
+#include "session/crop_stage.h"
+#include "session/filter_stage.h"
+#include "session/run_loader.h"
+#include "session/search.h"
 
 #include <map>
 #include <stdexcept>
@@ -20,17 +21,17 @@ namespace quelt::app {
 
 void bindCallbacks(panel::Panel& mainPanel) {
   static const std::map<std::string, panel::ControlCallback> kByName{
-      {"Init", &importing::Init},
-      {"Load", &importing::Load},
-      {"AutoCal", &importing::AutoCal},
-      {"Filter", &pipeline::Filter},
-      {"Crop", &pipeline::Crop},
-      {"Analyze", &pipeline::Analyze},
-      {"SearchType", &quant::SearchType},
-      {"Search", &quant::Search},
-      {"CalibrationTable", &quant::CalibrationTable},
-      {"Model", &quant::Model},
-      {"Estimate", &quant::Estimate},
+      {"Init", &session::Init},
+      {"Load", &session::Load},
+      {"AutoCal", &session::AutoCal},
+      {"Filter", &session::Filter},
+      {"Crop", &session::Crop},
+      {"Analyze", &session::Analyze},
+      {"SearchType", &session::SearchType},
+      {"Search", &session::Search},
+      {"CalibrationTable", &session::CalibrationTable},
+      {"Model", &session::Model},
+      {"Estimate", &session::Estimate},
       {"PlotData", &plot::PlotData},
       {"RawDataGraph", &plot::RawDataGraph},
       {"ProcessedDataGraph", &plot::ProcessedDataGraph},

@@ -1,6 +1,7 @@
 #include "app/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <set>
 
@@ -60,6 +61,8 @@ Options:
                         calibrate uses the standards among them (sample type std, with a
                         quantity)
   --json                one JSON object per line instead of a table
+  --jobs N              analyze, report: analyse up to N runs or reactions at once (default: one
+                        per processor); the output is the same as with --jobs 1
   --help                this text
   --version             the program's name and version
   --                    the end of the options: every argument after it is a file, even one
@@ -87,9 +90,8 @@ namespace {
 
 bool takesValue(const std::string& option) {
   static const std::set<std::string> withValue{
-      "--settings", "--negative", "--set",      "--export", "--save-settings", "--save",
-      "--rdml",     "--target-a", "--target-b", "--run",    "--reactions",     "--export-rdml",
-      "--out"};
+      "--settings", "--negative", "--set", "--export",    "--save-settings", "--save", "--rdml",
+      "--target-a", "--target-b", "--run", "--reactions", "--export-rdml",   "--out",  "--jobs"};
   return withValue.count(option) != 0;
 }
 
@@ -106,7 +108,7 @@ bool allowed(const std::string& command, const std::string& option) {
     return command == "analyze" || command == "report" || command == "calibrate";
   if (command == "analyze" || command == "report")
     return option == "--negative" || option == "--export" || option == "--export-rdml" ||
-           option == "--json" || (command == "report" && option == "--out");
+           option == "--json" || option == "--jobs" || (command == "report" && option == "--out");
   if (command == "calibrate")
     return option == "--negative" || option == "--save-settings" || option == "--json";
   if (command == "settings") return option == "--save";
@@ -132,6 +134,15 @@ std::optional<UsageError> takeRdmlOption(CommandLineOptions& options, const std:
     }
   }
   return std::nullopt;
+}
+
+// --jobs N: a whole number from 1 to 1024.
+std::optional<unsigned> jobCount(const std::string& value) {
+  unsigned n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size() || n < 1 || n > 1024)
+    return std::nullopt;
+  return n;
 }
 
 // RDML input: a file and a target for channel A, and nothing that only run files take.
@@ -221,6 +232,10 @@ parseCommandLine(const std::vector<std::string>& args) {
         options.exportRdml = value;
       } else if (arg == "--out") {
         options.reportDir = value;
+      } else if (arg == "--jobs") {
+        const auto jobs = jobCount(value);
+        if (!jobs) return UsageError{"--jobs takes a number from 1 to 1024, not '" + value + "'"};
+        options.jobs = *jobs;
       } else if (rdmlOption(arg)) {
         if (auto error = takeRdmlOption(options, arg, value)) return *error;
       } else {

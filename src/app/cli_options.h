@@ -13,7 +13,7 @@ struct CommandLineOptions {
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
   std::string exportDir;
-  std::string exportRdml; // analyze --export-rdml
+  std::string exportRdml;   // analyze --export-rdml
   std::string reportDir;    // report --out
   std::string saveSettings; // calibrate --save-settings, settings --save
   bool json = false;
@@ -23,6 +23,7 @@ struct CommandLineOptions {
   std::string targetA, targetB;
   std::vector<std::string> runs;      // --run, repeatable
   std::vector<std::string> reactions; // --reactions ID,ID,...
+  unsigned jobs = 0;                  // --jobs N (analyze, report); 0: one per processor
 };
 
 struct UsageError {

@@ -21,17 +21,6 @@ using text::printable;
 
 namespace {
 
-std::string messagesJson(const std::vector<text::Message>& messages) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    if (i) out += ", ";
-    out += "{\"title\": " + jsonString(messages[i].title) +
-           ", \"text\": " + jsonString(messages[i].text) +
-           ", \"detail\": " + jsonString(messages[i].detail) + "}";
-  }
-  return out + "]";
-}
-
 enum class Style { Fixed, Exponent, General };
 
 // A number for people, or "-" when there is none.
@@ -82,15 +71,7 @@ std::string messageLine(const text::Message& m) {
 }
 
 std::string runJson(const RunResult& r) {
-  JsonObject object;
-  object.add("file", jsonString(r.record.file))
-      .add("ok", jsonBool(r.ok()))
-      .add("samples", std::to_string(r.record.samples));
-  addResultFields(object, r.record);
-  addProvenanceFields(object, r.record);
-  addCallFields(object, r.record);
-  object.add("messages", messagesJson(r.messages));
-  return object.oneLine();
+  return analysis::runJson(r.record, r.messages);
 }
 
 std::string calibrationJson(const CalibrationResult& c) {

@@ -8,6 +8,7 @@
 #include "app/cli_options.h"
 #include "app/cli_report.h"
 #include "app/cli_settings.h"
+#include "app/ordered_jobs.h"
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
 #include "settings/settings_storage.h"
@@ -34,13 +35,15 @@ int analyze(const CommandLineOptions& options, const CommandLineServices& servic
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
-    for (std::size_t i = 0; i < options.files.size(); ++i) {
-      progress.show(i + 1, options.files.size(), options.files[i]);
-      const analysis::RunAnalysis a = analysis::analyzeFile(options.files[i], negative, settings);
-      results.push_back(runResult(a, plan, i));
-      rdmlOutput.addRun(a);
-      if (options.json) std::cout << runJson(results.back()) << std::endl;
-    }
+    inOrder<analysis::RunAnalysis>(
+        options.files.size(), jobsOr(options.jobs),
+        [&](std::size_t i) { return analysis::analyzeFile(options.files[i], negative, settings); },
+        [&](std::size_t i, analysis::RunAnalysis&& a) {
+          progress.show(i + 1, options.files.size(), options.files[i]);
+          results.push_back(runResult(a, plan, i));
+          rdmlOutput.addRun(a);
+          if (options.json) std::cout << runJson(results.back()) << std::endl;
+        });
   }
   if (!options.json) printRunTable(results, std::cout, std::cerr);
   const bool rdmlWritten = rdmlOutput.write();

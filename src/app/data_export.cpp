@@ -1,10 +1,10 @@
 #include "app/data_export.h"
 
 #include "app/panel_record.h"
-#include "data/data_store.h"
 #include "panel/dialogs.h"
 #include "panel/toolkit.h"
-#include "pipeline/stored_blocks.h"
+#include "session/data_store.h"
+#include "session/stored_blocks.h"
 #include "text/message_detail.h"
 
 #include <optional>
@@ -22,17 +22,17 @@ struct StoredStages {
 };
 
 StoredStages stagesWithData() {
-  const std::pair<const data::ChannelBlock*, std::string_view> all[] = {
-      {&data::QUELTdata, "QUELT"},         {&data::filteredData, "Filtered"},
-      {&data::croppedData, "Cropped"},     {&data::decimData, "Deciminated"},
-      {&data::diffData, "Differentiated"}, {&data::normData, "Normalized"},
-      {&data::compData, "Relative"},
+  const std::pair<const session::ChannelBlock*, std::string_view> all[] = {
+      {&session::QUELTdata, "QUELT"},         {&session::filteredData, "Filtered"},
+      {&session::croppedData, "Cropped"},     {&session::decimData, "Deciminated"},
+      {&session::diffData, "Differentiated"}, {&session::normData, "Normalized"},
+      {&session::compData, "Relative"},
   };
   StoredStages stages;
   stages.blocks.reserve(std::size(all));
   for (const auto& [block, name] : all) {
     if (block->valid == 0) continue;
-    stages.blocks.push_back(pipeline::wholeBlockOf(*block));
+    stages.blocks.push_back(session::wholeBlockOf(*block));
     stages.named.push_back({&stages.blocks.back(), name});
   }
   return stages;
@@ -78,10 +78,10 @@ std::vector<ExportFailure> writeExport(const files::Folder& folder,
 
 } // namespace
 
-void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
+void ExportData(const std::filesystem::path& folder, const session::ChannelBlock& block,
                 std::string_view name) {
   if (block.valid == 0) return;
-  const data::Block values = pipeline::wholeBlockOf(block);
+  const data::Block values = session::wholeBlockOf(block);
   const std::vector<ExportFailure> failures =
       writeFiles(files::Folder::open(folder), exportFiles({{&values, name}}, nullptr));
   reportFailures(folder, failures);
@@ -97,8 +97,8 @@ void exportCommand() {
   }
   // The results of the run loaded from a file; blocks alone (none loaded) have none.
   std::optional<ResultRecord> record;
-  if (data::QUELTdata.valid != 0 && !data::QUELTfilename.empty())
-    record = recordOfPanel(data::QUELTfilename, true);
+  if (session::QUELTdata.valid != 0 && !session::QUELTfilename.empty())
+    record = recordOfPanel(session::QUELTfilename, true);
   const std::vector<ExportFile> files = exportFiles(stages.named, record ? &*record : nullptr);
   if (!replaceAgreed(*chosen, files)) return;
   const std::size_t failed = writeExport(files::Folder::open(*chosen), files).size();

@@ -4,9 +4,9 @@
 // folder, and with a run loaded from a file its result record (Results.csv, results.json).
 
 #include "app/export_files.h"
-#include "data/channel_block.h"
 #include "files/atomic_file.h"
 #include "files/folder.h"
+#include "session/channel_block.h"
 
 #include <filesystem>
 #include <string>
@@ -23,7 +23,7 @@ void exportCommand();
 // Writes a block that holds data (valid flag set) to "<folder>/<name>.csv". A block without data
 // touches no file. Each file is written whole or not at all (see files::AtomicFile); a file that
 // cannot be written is reported to the user.
-void ExportData(const std::filesystem::path& folder, const data::ChannelBlock& block,
+void ExportData(const std::filesystem::path& folder, const session::ChannelBlock& block,
                 std::string_view name);
 
 } // namespace quelt::app

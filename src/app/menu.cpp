@@ -7,12 +7,13 @@
 #include "app/settings_file.h"
 #include "app/view_mode.h"
 #include "import/calibration_sequence.h"
-#include "import/run_loader.h"
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "plot/graph_cursors.h"
+#include "session/calibration_sequence.h"
+#include "session/run_loader.h"
 
 namespace quelt::app {
 
@@ -33,13 +34,13 @@ void Menu(int, int menuItem, void*, int) {
   namespace MP = panel::MainPanel;
   switch (menuItem) {
   case panel::FileMenu::Load:
-    importing::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
+    session::Load(0, MP::Load, panel::Event::Commit, nullptr, 0, 0);
     break;
   case panel::FileMenu::LoadNeg:
-    importing::Load(0, MP::LoadNeg, panel::Event::Commit, nullptr, 0, 0);
+    session::Load(0, MP::LoadNeg, panel::Event::Commit, nullptr, 0, 0);
     break;
   case panel::FileMenu::LoadAutoCal:
-    importing::AutoCal(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0);
+    session::AutoCal(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0);
     break;
   case panel::FileMenu::Export:
     exportCommand();

@@ -2,11 +2,12 @@
 
 #include "analysis/provenance.h"
 #include "app/settings_file.h"
-#include "data/data_store.h"
 #include "import/run_file_reader.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "quant/search_inputs.h"
+#include "session/data_store.h"
+#include "session/panel_calibration.h"
+#include "session/search_inputs.h"
 
 namespace quelt::app {
 
@@ -26,14 +27,14 @@ ResultRecord recordOfPanel(const std::string& file, bool loaded) {
   r.settingsText = currentSettingsText();
   r.settingsDigest = sha256Hex(r.settingsText);
   r.loaded = loaded;
-  r.samples = data::QUELTdata.count;
+  r.samples = session::QUELTdata.count;
   r.searchMethod = panel::getInt(panel::mainpanel, MP::SearchType);
   if (const int item = panel::ringIndex(panel::mainpanel, MP::SearchType); item >= 0)
     r.searchMethodName = panel::ringLabel(panel::mainpanel, MP::SearchType, item);
-  if (loaded && data::decimData.valid != 0) {
-    const quant::SearchSettings settings = quant::readSearchSettings();
-    const quant::RunFacts facts = quant::readRunFacts();
-    const quant::ProcessedRun run = quant::processedRun();
+  if (loaded && session::decimData.valid != 0) {
+    const quant::SearchSettings settings = session::readSearchSettings();
+    const quant::RunFacts facts = session::readRunFacts();
+    const session::ProcessedRun run = session::processedRun();
     const quant::ProcessedBlocks blocks = run.blocks();
     for (std::size_t c = 0; c < r.channels.size(); ++c) {
       const int channel = static_cast<int>(c);
@@ -43,7 +44,7 @@ ResultRecord recordOfPanel(const std::string& file, bool loaded) {
       r.channels[c].ttpByMethod = quant::ttpsByMethod(blocks, facts, channel, settings, outcome);
     }
   }
-  r.calibration = quant::currentCalibration();
+  r.calibration = session::currentCalibration();
   if (r.channels[0].found() && r.channels[1].found()) {
     r.ratio = *r.channels[0].ttp / *r.channels[1].ttp;
     r.concentration = concentrationFor(*r.ratio, r.calibration);

@@ -1,19 +1,20 @@
 #include "app/rdml_browser.h"
 
-#include "import/column_format.h"
+#include "session/column_format.h"
+#include "session/rdml_standards.h"
 
 #include "app/rdml_output.h"
 #include "app/settings_file.h"
-#include "data/data_store.h"
 #include "import/rdml_calibration.h"
-#include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
 #include "panel/number_format.h"
 #include "panel/toolkit.h"
-#include "quant/search_inputs.h"
+#include "session/data_store.h"
+#include "session/rdml_loader.h"
+#include "session/search_inputs.h"
 #include "text/message_detail.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::string targetsText(const rdml::Reaction& reaction) {
 }
 
 bool readsChannelB() {
-  return data::hasData[static_cast<std::size_t>(data::kValueEntry + data::Channel::B)] != 0;
+  return session::hasData[static_cast<std::size_t>(data::kValueEntry + data::Channel::B)] != 0;
 }
 
 } // namespace
@@ -119,11 +120,11 @@ bool RdmlBrowser::load(std::size_t row) {
   const rdml::ChosenReaction& chosen = selection_->reactions[row];
   panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   analysedRdml().reactionLoaded = path_;
-  if (importing::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
+  if (session::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
     results_[row] = "not loaded";
     return false;
   }
-  const auto [ttpA, searchedB] = quant::searchedTtps();
+  const auto [ttpA, searchedB] = session::searchedTtps();
   const std::optional<double> ttpB = targetB_.empty() ? std::nullopt : searchedB;
   results_[row] = "TTP A " + shown(ttpA);
   if (!targetB_.empty()) results_[row] += ", B " + shown(ttpB);
@@ -133,13 +134,13 @@ bool RdmlBrowser::load(std::size_t row) {
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
   analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_,
-                                importing::currentColumnMap().timeBase, ttpA, ttpB);
+                                session::currentColumnMap().timeBase, ttpA, ttpB);
   return true;
 }
 
 bool RdmlBrowser::analyse(std::size_t row) {
   if (!selection_ || row >= selection_->reactions.size()) return false;
-  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+  if (const auto problem = session::formatFitsReactions(!targetB_.empty())) {
     panel::messagePopup("Error", problem->text);
     return false;
   }
@@ -148,7 +149,7 @@ bool RdmlBrowser::analyse(std::size_t row) {
 
 void RdmlBrowser::analyseAll() {
   if (!selection_) return;
-  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+  if (const auto problem = session::formatFitsReactions(!targetB_.empty())) {
     panel::messagePopup("Error", problem->text);
     return;
   }
@@ -160,7 +161,7 @@ void RdmlBrowser::analyseAll() {
 
 bool RdmlBrowser::fillCalibration() {
   if (!selection_) return false;
-  if (const auto problem = importing::formatFitsReactions(!targetB_.empty())) {
+  if (const auto problem = session::formatFitsReactions(!targetB_.empty())) {
     panel::messagePopup("Error", problem->text);
     return false;
   }
@@ -176,8 +177,8 @@ bool RdmlBrowser::fillCalibration() {
   }
   panel::displayPanel(panel::waitpanel);
   analysedRdml().reactionLoaded = path_;
-  importing::calibrateFromStandards(path_, *selection_, targetA_, targetB_,
-                                    std::get<std::vector<importing::StandardResult>>(standards));
+  session::calibrateFromStandards(path_, *selection_, targetA_, targetB_,
+                                  std::get<std::vector<importing::StandardResult>>(standards));
   panel::hidePanel(panel::waitpanel);
   return true;
 }
@@ -199,10 +200,10 @@ void openRdmlCommand() {
 
 void exportRdmlCommand() {
   AnalysedRdml& analysed = analysedRdml();
-  const bool reactions = !analysed.gathered.empty() && analysed.path == data::QUELTfilename;
+  const bool reactions = !analysed.gathered.empty() && analysed.path == session::QUELTfilename;
   // A reaction loaded from an RDML file is no run file, even when its results were given up.
-  const bool run = !reactions && !data::QUELTfilename.empty() && data::QUELTdata.count > 0 &&
-                   data::QUELTfilename != analysed.reactionLoaded;
+  const bool run = !reactions && !session::QUELTfilename.empty() && session::QUELTdata.count > 0 &&
+                   session::QUELTfilename != analysed.reactionLoaded;
   if (!reactions && !run) {
     panel::dialogs().status("Nothing exported: no run or reaction has been analysed");
     return;
@@ -211,8 +212,8 @@ void exportRdmlCommand() {
   if (!chosen || chosen->empty()) return;
   importing::RdmlExport current;
   if (run) {
-    const auto [ttpA, ttpB] = quant::searchedTtps();
-    current.addLoadedRun(data::loadedRun, importing::currentColumnMap(), ttpA, ttpB);
+    const auto [ttpA, ttpB] = session::searchedTtps();
+    current.addLoadedRun(session::loadedRun, session::currentColumnMap(), ttpA, ttpB);
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
   const files::WriteResult result =

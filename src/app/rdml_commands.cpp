@@ -5,6 +5,7 @@
 #include "app/batch_session.h"
 #include "app/cli_export.h"
 #include "app/cli_settings.h"
+#include "app/ordered_jobs.h"
 #include "app/rdml_output.h"
 #include "app/rdml_report.h"
 #include "import/rdml_calibration.h"
@@ -107,15 +108,20 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
   std::vector<ReactionResult> results;
   {
     ProgressLine progress(selection.reactions.size());
-    for (std::size_t i = 0; i < selection.reactions.size(); ++i) {
-      const rdml::ChosenReaction& reaction = selection.reactions[i];
-      progress.show(i + 1, selection.reactions.size(), "reaction " + reaction.reaction->id);
-      const analysis::RunAnalysis a = analysis::analyzeReaction(
-          options.rdmlFile, reaction, options.targetA, options.targetB, settings);
-      results.push_back(reactionResult(options, *document, reaction, a, plan, i));
-      rdmlOutput.addReaction(*document, selection, reaction, options.targetA, options.targetB, a);
-      if (options.json) std::cout << reactionJson(results.back()) << std::endl;
-    }
+    inOrder<analysis::RunAnalysis>(
+        selection.reactions.size(), jobsOr(options.jobs),
+        [&](std::size_t i) {
+          return analysis::analyzeReaction(options.rdmlFile, selection.reactions[i],
+                                           options.targetA, options.targetB, settings);
+        },
+        [&](std::size_t i, analysis::RunAnalysis&& a) {
+          const rdml::ChosenReaction& reaction = selection.reactions[i];
+          progress.show(i + 1, selection.reactions.size(), "reaction " + reaction.reaction->id);
+          results.push_back(reactionResult(options, *document, reaction, a, plan, i));
+          rdmlOutput.addReaction(*document, selection, reaction, options.targetA, options.targetB,
+                                 a);
+          if (options.json) std::cout << reactionJson(results.back()) << std::endl;
+        });
   }
   if (!options.json) printReactionResults(results, std::cout, std::cerr);
   const bool rdmlWritten = rdmlOutput.write();

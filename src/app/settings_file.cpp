@@ -1,17 +1,17 @@
 #include "app/settings_file.h"
 
 #include "app/program_state.h"
-#include "settings/settings_document.h"
-#include "settings/settings_storage.h"
 #include "app/view_mode.h"
-#include "import/column_format.h"
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/panel_settings.h"
-#include "settings/settings_file.h"
 #include "panel/toolkit.h"
-#include "quant/calibration_model.h"
+#include "session/calibration_model.h"
+#include "session/column_format.h"
+#include "settings/settings_document.h"
+#include "settings/settings_file.h"
+#include "settings/settings_storage.h"
 
 #include <string_view>
 
@@ -35,8 +35,8 @@ void applySettings(const settings::SettingsDocument& document) {
   panel::PanelSettings controls(viewMode);
   settings::applyDocument(document, controls);
   ApplyViewMode();
-  importing::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
-  quant::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
+  session::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
+  session::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
 }
 
 } // namespace

@@ -5,19 +5,19 @@
 #include "app/program_state.h"
 #include "app/settings_file.h"
 #include "app/view_mode.h"
-#include "data/data_store.h"
-#include "import/column_format.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "quant/calibration_model.h"
+#include "session/calibration_model.h"
+#include "session/column_format.h"
+#include "session/data_store.h"
 
 #include <exception>
 
 namespace quelt::app {
 
 void resetProgramState() {
-  data::resetDataStore();
+  session::resetDataStore();
   panel::discardAllPanels();
   viewMode = 0;
   loadDefaultSettings = 0;
@@ -41,8 +41,8 @@ int startUp(std::shared_ptr<panel::Dialogs> dialogs) {
   panel::displayPanel(panel::mainpanel);
   panel::displayPanel(panel::waitpanel);
   ApplyViewMode();
-  importing::Init(0, panel::MainPanel::ParserDefaults, panel::Event::Commit, nullptr, 0, 0);
-  quant::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
+  session::Init(0, panel::MainPanel::ParserDefaults, panel::Event::Commit, nullptr, 0, 0);
+  session::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);
   freshStartSettings = currentSettingsText();
   loadDefaultSettings = 1;
   Menu(0, panel::SettingsMenu::Load, nullptr, 0);

@@ -8,18 +8,8 @@
 
 namespace quelt::importing {
 
-// Builds the calibration table from a sequence file of runs of known concentration, then fits.
-int AutoCal(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-
-// Rows of CalibrationTable: at most six calibration points.
+// Rows of the calibration table: at most six calibration points.
 inline constexpr int kCalibrationRows = 6;
-
-// Sets both columns of every row of CalibrationTable to 0.0.
-void clearCalibrationTable();
-
-// The TTP ratio of the run just searched, or 0.0 when the search did not find both channels (or
-// the ratio is not a number the model could use).
-double searchedRatio();
 
 // One line of a calibration sequence file: a concentration, a comma and the run file's name.
 struct SequenceEntry {

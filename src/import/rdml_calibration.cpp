@@ -1,11 +1,6 @@
 #include "import/rdml_calibration.h"
 
 #include "import/calibration_sequence.h"
-#include "import/rdml_loader.h"
-#include "panel/colors.h"
-#include "panel/events.h"
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,8 +8,6 @@
 namespace quelt::importing {
 
 namespace {
-
-namespace MP = quelt::panel::MainPanel;
 
 std::vector<double> quantitiesInOrder(const std::vector<StandardResult>& standards) {
   std::vector<double> quantities;
@@ -64,32 +57,6 @@ standardsOf(const rdml::Document& document, const rdml::Selection& selection,
     return rdml::Problem{"The standards chosen have more than six quantities, and the "
                          "calibration table has six rows: choose the reactions"};
   return standards;
-}
-
-void calibrateFromStandards(const std::string& path, const rdml::Selection& selection,
-                            const std::string& targetA, const std::string& targetB,
-                            std::vector<StandardResult>& standards) {
-  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
-  panel::setString(panel::mainpanel, MP::CalFilename,
-                   std::filesystem::path(path).filename().string());
-  clearCalibrationTable();
-  for (StandardResult& standard : standards) {
-    const auto chosen =
-        std::find_if(selection.reactions.begin(), selection.reactions.end(),
-                     [&standard](const auto& c) { return c.reaction == standard.reaction; });
-    // With AutoAnalysis on the load returns only after the search has run.
-    standard.loaded = loadReaction(path, *chosen, targetA, targetB) == 0;
-    standard.ratio = searchedRatio(); // 0.0 unless the search found a usable ratio
-    standard.foundRatio = standard.loaded && standard.ratio != 0.0;
-  }
-  const auto rows = tableRowsOf(standards);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const int r = static_cast<int>(row) + 1;
-    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, r, rows[row].first);
-    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, r, rows[row].second);
-  }
-  panel::callControlCallback(MP::CalibrationTable, 0, panel::Event::Commit);
-  panel::callControlCallback(MP::Model, MP::Model, panel::Event::Commit);
 }
 
 } // namespace quelt::importing

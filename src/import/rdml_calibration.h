@@ -36,11 +36,4 @@ standardsOf(const rdml::Document& document, const rdml::Selection& selection,
 // (quantity, the mean TTP ratio of its standards that found one, or 0.0 when none did).
 std::vector<std::pair<double, double>> tableRowsOf(const std::vector<StandardResult>& standards);
 
-// Analyses the standards, fills CalibrationTable and fits the model (Auto Cal's steps, with the
-// RDML file's name in CalFilename and automatic analysis switched on). Each standard's result is
-// written into it.
-void calibrateFromStandards(const std::string& path, const rdml::Selection& selection,
-                            const std::string& targetA, const std::string& targetB,
-                            std::vector<StandardResult>& standards);
-
 } // namespace quelt::importing

@@ -260,19 +260,4 @@ DataColumns readDataColumns(ChunkSource& source, int expectedCount, std::span<ch
   return result;
 }
 
-DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
-                        data::RawColumns& into, std::span<char> buffer) {
-  const DataColumns read = readDataColumns(source, expectedCount, buffer);
-  for (std::size_t f = 0; f < read.columns.size(); ++f)
-    std::copy(read.columns[f].begin(), read.columns[f].end(),
-              into.columns[static_cast<std::size_t>(firstColumn) + f].begin());
-  return read.lines;
-}
-
-DataLines readDataLines(std::istream& in, int expectedCount, int firstColumn,
-                        data::RawColumns& into, std::span<char> buffer) {
-  StreamChunks source(in);
-  return readDataLines(source, expectedCount, firstColumn, into, buffer);
-}
-
 } // namespace quelt::importing

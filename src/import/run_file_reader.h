@@ -3,7 +3,7 @@
 // Reading run and negative files: lines of bounded length, each read as comma-separated numbers.
 // Nothing here touches the panels, so the reader can be driven on its own (tests, fuzzing).
 
-#include "data/data_store.h"
+#include "data/limits.h"
 #include "files/descriptor.h"
 
 #include <array>
@@ -127,13 +127,5 @@ struct DataColumns {
   std::vector<std::vector<double>> columns; // expectedCount columns of lines.count readings
 };
 DataColumns readDataColumns(ChunkSource& source, int expectedCount, std::span<char> buffer);
-
-// Reads data lines into the raw column array: a line whose number count equals expectedCount
-// stores field f at line index r in column firstColumn + f and counts; every other line is
-// skipped. Stops at the end of the source, on a read error, or when 32,000 lines have counted.
-DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
-                        data::RawColumns& into, std::span<char> buffer);
-DataLines readDataLines(std::istream& in, int expectedCount, int firstColumn,
-                        data::RawColumns& into, std::span<char> buffer);
 
 } // namespace quelt::importing

@@ -1,14 +1,14 @@
 #include "plot/data_plots.h"
 
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/crop_stage.h"
 #include "plot/graph_cursors.h"
 #include "plot/plot_layers.h"
 #include "plot/range_limit.h"
+#include "session/crop_stage.h"
+#include "session/data_store.h"
 
 #include <algorithm>
 #include <array>
@@ -24,9 +24,9 @@ namespace quelt::plot {
 namespace {
 
 namespace MP = panel::MainPanel;
-using data::ChannelBlock;
 using data::kCapacity;
 using panel::Axis;
+using session::ChannelBlock;
 
 constexpr std::array<std::string_view, data::kSeries> kSeriesNames{
     "Chan A", "Chan B", "Chan NA", "Chan NB", "Temp A", "Temp B", "Temp NA", "Temp NB"};
@@ -54,7 +54,7 @@ int asUInt16(double value) {
 // The first run sample of a cropped channel: its "Start Sample" in the cropping table, one-based.
 int croppedStart(int series, int count) {
   const double startSample =
-      panel::cellValue(panel::mainpanel, MP::CroppingTable, pipeline::CropColumn::Start,
+      panel::cellValue(panel::mainpanel, MP::CroppingTable, session::CropColumn::Start,
                        series % data::kChannels + 1);
   const int s0 = asUInt16(startSample - 1);
   return s0 < count ? s0 : std::max(count - 1, 0);
@@ -63,8 +63,9 @@ int croppedStart(int series, int count) {
 // Cropped samples at the run times they were cut from, so they lie over the filtered curves.
 std::span<const double> croppedRunTime(int series, int count) {
   const int s0 = croppedStart(series, count);
-  const double minutesPerSample = data::intTime / 60;
-  auto& row = data::workingStorage.shiftedTime[static_cast<std::size_t>(series % data::kChannels)];
+  const double minutesPerSample = session::intTime / 60;
+  auto& row =
+      session::workingStorage.shiftedTime[static_cast<std::size_t>(series % data::kChannels)];
   for (int i = 0; i < count; ++i)
     row[static_cast<std::size_t>(i)] = (i + s0) * minutesPerSample;
   return std::span<const double>(row).first(static_cast<std::size_t>(count));
@@ -107,7 +108,7 @@ void drawLayer(const Layer& layer, bool overFilteredRun) {
   if (block.valid == 0) return;
   const int count = sampleCount(block);
   for (int series = 0; series < data::kSeries; ++series) {
-    if (data::hasData[static_cast<std::size_t>(series)] == 0) continue;
+    if (session::hasData[static_cast<std::size_t>(series)] == 0) continue;
     const std::span<const double> x = overFilteredRun
                                           ? croppedRunTime(series, count)
                                           : block.time().first(static_cast<std::size_t>(count));

@@ -1,11 +1,11 @@
 #include "plot/graph_cursors.h"
 
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "plot/range_limit.h"
+#include "session/data_store.h"
 
 #include <cmath>
 #include <optional>
@@ -46,7 +46,7 @@ bool showsTtp(const TtpSlot& slot, int control, int event, int movedCursor) {
   if (control == MP::Search) return panel::textBgColor(p, slot.readout) == C::Green;
   const bool shown = !panel::isCleared(p, slot.readout);
   if (userMovedCursor(control, event, slot.cursor, movedCursor))
-    return shown || data::decimData.valid != 0;
+    return shown || session::decimData.valid != 0;
   return shown;
 }
 

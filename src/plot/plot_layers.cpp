@@ -1,21 +1,21 @@
 #include "plot/plot_layers.h"
 
-#include "data/data_store.h"
 #include "panel/main_panel.h"
+#include "session/data_store.h"
 
 namespace quelt::plot {
 
 const std::array<Layer, kLayers>& plotLayers() {
   namespace MP = panel::MainPanel;
   static const std::array<Layer, kLayers> layers{{
-      {&data::QUELTdata, MP::RawDataGraph, false},
-      {&data::filteredData, MP::RawDataGraph, true},
-      {&data::croppedData, MP::RawDataGraph, false},
-      {&data::croppedData, MP::ProcessedDataGraph, true},
-      {&data::decimData, MP::ProcessedDataGraph, false},
-      {&data::diffData, MP::ProcessedDataGraph, false},
-      {&data::normData, MP::ProcessedDataGraph, false},
-      {&data::compData, MP::ProcessedDataGraph, false},
+      {&session::QUELTdata, MP::RawDataGraph, false},
+      {&session::filteredData, MP::RawDataGraph, true},
+      {&session::croppedData, MP::RawDataGraph, false},
+      {&session::croppedData, MP::ProcessedDataGraph, true},
+      {&session::decimData, MP::ProcessedDataGraph, false},
+      {&session::diffData, MP::ProcessedDataGraph, false},
+      {&session::normData, MP::ProcessedDataGraph, false},
+      {&session::compData, MP::ProcessedDataGraph, false},
   }};
   return layers;
 }

@@ -3,7 +3,7 @@
 // The eight plot layers of the two graphs: which block each draws, on which graph, whether it is
 // an overlay, and which of them the four plot selections ask for.
 
-#include "data/channel_block.h"
+#include "session/channel_block.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ namespace quelt::plot {
 inline constexpr int kLayers = 8;
 
 struct Layer {
-  data::ChannelBlock* block;
+  session::ChannelBlock* block;
   int graph; // control of the graph the layer is drawn on
   bool overlay;
 };

@@ -1,8 +1,5 @@
 #include "quant/calibration_points.h"
 
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
-
 #include <cmath>
 
 namespace quelt::quant {
@@ -23,15 +20,6 @@ CalibrationPoints pointsOf(const CalibrationRows& rows) {
     ++points.n;
   }
   return points;
-}
-
-CalibrationPoints collectCalibrationPoints() {
-  CalibrationRows rows{};
-  for (int row = 1; row <= kCalibrationRows; ++row)
-    for (int column = 1; column <= 2; ++column)
-      rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
-          panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, column, row);
-  return pointsOf(rows);
 }
 
 } // namespace quelt::quant

@@ -32,7 +32,4 @@ using CalibrationRows = std::array<std::array<double, 2>, kCalibrationRows>;
 // The calibration points among the table's rows, in row order.
 CalibrationPoints pointsOf(const CalibrationRows& rows);
 
-// Reads the calibration points from CalibrationTable on the main panel.
-CalibrationPoints collectCalibrationPoints();
-
 } // namespace quelt::quant

@@ -25,7 +25,4 @@ struct CurrentCalibration {
 CurrentCalibration calibrationOf(const CalibrationPoints& points, CalibrationLine line,
                                  double rSquared);
 
-// The calibration the main panel holds now.
-CurrentCalibration currentCalibration();
-
 } // namespace quelt::quant

@@ -5,6 +5,7 @@
 #include "panel/qt/main_window.h"
 #include "panel/toolkit.h"
 #include "quant/calibration_statistics.h"
+#include "session/panel_calibration.h"
 
 #include <qcustomplot.h>
 
@@ -146,7 +147,7 @@ bool fillCalibrationPlot(QCustomPlot& plot, const quant::CurrentCalibration& cal
 
 bool fillCurrentCalibrationPlot(QCustomPlot& plot) {
   if (!panel::panelExists(panel::mainpanel)) return false;
-  const quant::CurrentCalibration calibration = quant::currentCalibration();
+  const quant::CurrentCalibration calibration = session::currentCalibration();
   std::optional<double> ratio;
   std::optional<analysis::ConcentrationRecord> estimate;
   if (!panel::isCleared(panel::mainpanel, MP::Concentration)) {

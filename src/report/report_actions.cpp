@@ -3,7 +3,6 @@
 #include "app/program_state.h"
 
 #include "analysis/result_record.h"
-#include "data/data_store.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
 #include "panel/qt/main_window.h"
@@ -12,6 +11,7 @@
 #include "report/calibration_plot.h"
 #include "report/report_pages.h"
 #include "report/report_writer.h"
+#include "session/data_store.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,11 +53,11 @@ QAction* fileAction(MainWindow& window, QMenu& file, QAction* before, const QStr
 } // namespace
 
 std::optional<app::ReportContent> reportOfLoadedRun() {
-  if (data::QUELTdata.valid == 0 || data::QUELTfilename.empty()) {
+  if (session::QUELTdata.valid == 0 || session::QUELTfilename.empty()) {
     panel::dialogs().status("Nothing to report: no run is loaded");
     return std::nullopt;
   }
-  return app::makeReportContent(app::recordOfPanel(data::QUELTfilename, true),
+  return app::makeReportContent(app::recordOfPanel(session::QUELTfilename, true),
                                 app::freshStartSettings);
 }
 

@@ -1,8 +1,8 @@
 #include "app/data_export.h"
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 #include "tiny_file_system.h"
 
@@ -21,6 +21,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::app {
 namespace {
@@ -70,7 +73,7 @@ protected:
     menu(panel::FileMenu::Export);
   }
   // A block holding data: a distinct value in every cell.
-  static void fill(data::ChannelBlock& block, double base, int count = data::kCapacity) {
+  static void fill(session::ChannelBlock& block, double base, int count = data::kCapacity) {
     for (int row = 0; row < data::kRows; ++row)
       for (int sample = 0; sample < data::kCapacity; ++sample)
         block.at(row, sample) = base + row * 0.125 + sample * 1e-3;
@@ -103,13 +106,13 @@ TEST_F(ExportTest, NothingToExportAfterStartUp) {
 
 TEST_F(ExportTest, WritesOneFileForEachBlockWithData) {
   const struct {
-    data::ChannelBlock& block;
+    session::ChannelBlock& block;
     const char* name;
   } blocks[] = {
-      {data::QUELTdata, "QUELT"},         {data::filteredData, "Filtered"},
-      {data::croppedData, "Cropped"},     {data::decimData, "Deciminated"},
-      {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
-      {data::compData, "Relative"},
+      {session::QUELTdata, "QUELT"},         {session::filteredData, "Filtered"},
+      {session::croppedData, "Cropped"},     {session::decimData, "Deciminated"},
+      {session::diffData, "Differentiated"}, {session::normData, "Normalized"},
+      {session::compData, "Relative"},
   };
   for (std::size_t i = 0; i < std::size(blocks); ++i)
     if (i != 1 && i != 5) fill(blocks[i].block, static_cast<double>(i));
@@ -162,9 +165,9 @@ TEST_F(ExportTest, EveryNumberReadsBackBitForBit) {
       else
         value = static_cast<double>(bits % 2000001) / 1000.0 - 1000.0;
       if (std::isnan(value)) value = 1.5;
-      data::normData.at(row, sample) = value;
+      session::normData.at(row, sample) = value;
     }
-  data::normData.valid = 1;
+  session::normData.valid = 1;
   exportTo(folder_);
   const std::string file = test::readFile(folder_ / "Normalized.csv");
   const auto lines = linesOf(file);
@@ -175,31 +178,31 @@ TEST_F(ExportTest, EveryNumberReadsBackBitForBit) {
     ASSERT_EQ(numbers.size(), 9u) << sample;
     for (int row = 0; row < data::kRows; ++row)
       if (std::bit_cast<std::uint64_t>(numbers[row]) !=
-          std::bit_cast<std::uint64_t>(data::normData.at(row, sample)))
+          std::bit_cast<std::uint64_t>(session::normData.at(row, sample)))
         ++mismatches;
   }
   EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(ExportTest, ShortBlockStillGivesEveryRow) {
-  fill(data::QUELTdata, 1.0, 500);
-  data::QUELTdata.at(4, 500) = 77.5; // beyond the samples: written as the block holds it
+  fill(session::QUELTdata, 1.0, 500);
+  session::QUELTdata.at(4, 500) = 77.5; // beyond the samples: written as the block holds it
   exportTo(folder_);
   const std::string file = test::readFile(folder_ / "QUELT.csv");
   const auto lines = linesOf(file);
   ASSERT_EQ(lines.size(), 2u + data::kCapacity);
   EXPECT_EQ(numbersOf(lines[502])[4], 77.5); // file line 503
-  EXPECT_EQ(numbersOf(lines.back())[0], data::QUELTdata.at(0, 31999));
+  EXPECT_EQ(numbersOf(lines.back())[0], session::QUELTdata.at(0, 31999));
 }
 
 TEST_F(ExportTest, ExportingAgainReplacesOnlyTheFilesOfBlocksWithData) {
-  fill(data::QUELTdata, 1.0);
-  fill(data::filteredData, 2.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::filteredData, 2.0);
   exportTo(folder_);
   test::writeFile(folder_ / "notes.txt", "mine");
   const std::string filtered = test::readFile(folder_ / "Filtered.csv");
-  fill(data::QUELTdata, 5.0);
-  data::wipe(data::filteredData);
+  fill(session::QUELTdata, 5.0);
+  session::wipe(session::filteredData);
   dialogs().answerConfirm(true);
   exportTo(folder_);
   EXPECT_TRUE(messages().empty());
@@ -217,9 +220,9 @@ TEST_F(ExportTest, ExportingAgainReplacesOnlyTheFilesOfBlocksWithData) {
 }
 
 TEST_F(ExportTest, UnwritableFolderGivesOneMessageNamingTheFiles) {
-  fill(data::QUELTdata, 1.0);
-  fill(data::decimData, 2.0);
-  fill(data::compData, 3.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::decimData, 2.0);
+  fill(session::compData, 3.0);
   test::writeFile(folder_ / "plain", "not a folder");
   fs::create_directory(folder_ / "QUELT.csv");
   // One message: the files that could not be written, where, and why.
@@ -249,8 +252,8 @@ TEST_F(ExportTest, UnwritableFolderGivesOneMessageNamingTheFiles) {
 
 TEST_F(ExportTest, ReadOnlyFolderGivesOneMessageNamingTheFiles) {
   if (test::runningAsRoot()) GTEST_SKIP() << "running as root, which ignores permissions";
-  fill(data::QUELTdata, 1.0);
-  fill(data::diffData, 2.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::diffData, 2.0);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   exportTo(folder_);
   fs::permissions(folder_, fs::perms::owner_all);
@@ -265,8 +268,8 @@ TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
   test::TinyFileSystem disk(folder_ / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   test::writeFile(disk.path() / "QUELT.csv", "an earlier export");
-  fill(data::QUELTdata, 1.0);
-  fill(data::filteredData, 2.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::filteredData, 2.0);
   dialogs().answerConfirm(true);
   exportTo(disk.path());
   // Each file's data do not fit: the files of an earlier export stay, no half file is left.
@@ -281,9 +284,9 @@ TEST_F(ExportTest, FullDiskWhileWritingTheDataIsReportedAndLeavesTheOldFiles) {
 // What stands at a file's name in the chosen folder: a pipe is refused without waiting for a
 // reader, a link is replaced and what it pointed to stays as it was.
 TEST_F(ExportTest, PipesAreRefusedAndLinksReplacedNeverFollowed) {
-  fill(data::QUELTdata, 1.0);
-  fill(data::filteredData, 2.0);
-  fill(data::croppedData, 3.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::filteredData, 2.0);
+  fill(session::croppedData, 3.0);
   const fs::path chosen = folder_ / "chosen";
   fs::create_directory(chosen);
   test::writeFile(folder_ / "elsewhere.csv", "not an export");
@@ -303,8 +306,8 @@ TEST_F(ExportTest, PipesAreRefusedAndLinksReplacedNeverFollowed) {
 }
 
 TEST_F(ExportTest, DecliningToReplaceWritesNothing) {
-  fill(data::QUELTdata, 1.0);
-  fill(data::compData, 2.0);
+  fill(session::QUELTdata, 1.0);
+  fill(session::compData, 2.0);
   test::writeFile(folder_ / "Relative.csv", "mine");
   test::writeFile(folder_ / "QUELT.csv", "mine too");
   exportTo(folder_); // the scripted answer to the question is no
@@ -319,7 +322,7 @@ TEST_F(ExportTest, DecliningToReplaceWritesNothing) {
 
 TEST_F(ExportTest, ExportDataLeavesABlockWithoutDataAlone) {
   test::writeFile(folder_ / "Cropped.csv", "earlier export");
-  ExportData(folder_, data::croppedData, "Cropped");
+  ExportData(folder_, session::croppedData, "Cropped");
   EXPECT_EQ(test::readFile(folder_ / "Cropped.csv"), "earlier export");
   EXPECT_TRUE(messages().empty());
 }

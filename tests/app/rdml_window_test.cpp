@@ -1,10 +1,10 @@
 #include "app/rdml_browser.h"
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "import/rdml_reader.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::app {
 namespace {

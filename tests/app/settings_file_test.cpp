@@ -1,10 +1,10 @@
 #include "app/program_state.h"
-#include "settings/settings_storage.h"
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
+#include "settings/settings_storage.h"
 #include "test_support.h"
 #include "tiny_file_system.h"
 
@@ -18,6 +18,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::app {
 
@@ -424,10 +427,10 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileByteForByte) {
 class SettingsAndRunTest : public SettingsFileTest {
 protected:
   void pretendRunLoaded() {
-    data::QUELTdata.valid = 1;
-    data::QUELTdata.count = 100;
-    data::QUELTdata.at(1, 5) = 1234;
-    data::QUELTfilename = "run.csv";
+    session::QUELTdata.valid = 1;
+    session::QUELTdata.count = 100;
+    session::QUELTdata.at(1, 5) = 1234;
+    session::QUELTfilename = "run.csv";
     panel::setString(panel::mainpanel, MP::Filename, "run.csv");
   }
 };
@@ -436,8 +439,8 @@ TEST_F(SettingsAndRunTest, LoadingAGoodFormatWipesTheLoadedRun) {
   pretendRunLoaded();
   load(test::sourcePath("tests/data/settings/fresh_start.ini"));
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(data::QUELTdata.valid, 0);
-  EXPECT_EQ(data::QUELTdata.at(1, 5), 0);
+  EXPECT_EQ(session::QUELTdata.valid, 0);
+  EXPECT_EQ(session::QUELTdata.at(1, 5), 0);
   EXPECT_EQ(text(MP::Filename), "");
   EXPECT_EQ(textColor(MP::Columns), panel::Color::Green);
 }
@@ -448,8 +451,8 @@ TEST_F(SettingsAndRunTest, LoadingABadFormatKeepsTheRunAndShowsTheCheck) {
                   "Current parser = \"950,4|0:1,5,4\""));
   EXPECT_EQ(messages(), only("Error", "Invalid column location (loc>columns or loc<0)",
                              "A value is column 5; the run file has 4 columns"));
-  EXPECT_EQ(data::QUELTdata.valid, 1);
-  EXPECT_EQ(data::QUELTdata.at(1, 5), 1234);
+  EXPECT_EQ(session::QUELTdata.valid, 1);
+  EXPECT_EQ(session::QUELTdata.at(1, 5), 1234);
   EXPECT_EQ(text(MP::Filename), "run.csv");
   EXPECT_EQ(text(MP::Columns), "950,4|0:1,5,4");
   EXPECT_EQ(textColor(MP::Columns), panel::Color::Red);

@@ -4,23 +4,27 @@
 #include "app/view_mode.h"
 #include "headless_program.h"
 #include "import/calibration_sequence.h"
-#include "import/column_format.h"
-#include "import/run_loader.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/analyze_stage.h"
-#include "pipeline/crop_stage.h"
-#include "pipeline/filter_stage.h"
 #include "plot/data_plots.h"
 #include "plot/graph_cursors.h"
-#include "quant/calibration_model.h"
-#include "quant/search.h"
+#include "session/analyze_stage.h"
+#include "session/calibration_model.h"
+#include "session/calibration_sequence.h"
+#include "session/column_format.h"
+#include "session/crop_stage.h"
+#include "session/filter_stage.h"
+#include "session/run_loader.h"
+#include "session/search.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::app {
 namespace {
@@ -59,20 +63,20 @@ TEST_F(StartUpTest, EveryControlIsBoundToTheCallbackItNames) {
     panel::ControlCallback callback;
   };
   const Binding bindings[] = {
-      {MP::TimeData, &importing::Init},
-      {MP::Columns, &importing::Init},
-      {MP::ParserDefaults, &importing::Init},
-      {MP::LoadNeg, &importing::Load},
-      {MP::Load, &importing::Load},
-      {MP::AutoCal, &importing::AutoCal},
-      {MP::FilterDelay, &pipeline::Filter},
-      {MP::CroppingTable, &pipeline::Crop},
-      {MP::SubNegTable, &pipeline::Analyze},
-      {MP::SearchType, &quant::SearchType},
-      {MP::ActualGain, &quant::Search},
-      {MP::CalibrationTable, &quant::CalibrationTable},
-      {MP::ModelOffset, &quant::Model},
-      {MP::Estimate, &quant::Estimate},
+      {MP::TimeData, &session::Init},
+      {MP::Columns, &session::Init},
+      {MP::ParserDefaults, &session::Init},
+      {MP::LoadNeg, &session::Load},
+      {MP::Load, &session::Load},
+      {MP::AutoCal, &session::AutoCal},
+      {MP::FilterDelay, &session::Filter},
+      {MP::CroppingTable, &session::Crop},
+      {MP::SubNegTable, &session::Analyze},
+      {MP::SearchType, &session::SearchType},
+      {MP::ActualGain, &session::Search},
+      {MP::CalibrationTable, &session::CalibrationTable},
+      {MP::ModelOffset, &session::Model},
+      {MP::Estimate, &session::Estimate},
       {MP::Quit, &Quit},
       {MP::RawDataGraph, &plot::RawDataGraph},
       {MP::ProcessedDataGraph, &plot::ProcessedDataGraph},

@@ -1,4 +1,3 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "json_fields.h"
 #include "panel/colors.h"
@@ -6,6 +5,7 @@
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "run_program.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -280,7 +283,7 @@ TEST_F(WindowAndCommandLine, GiveTheSameResultsForTheSameRun) {
   EXPECT_EQ(jsonDouble(r, "ttp_a"), value(MP::TTPChanA));
   EXPECT_EQ(jsonDouble(r, "ttp_b"), value(MP::TTPChanB));
   EXPECT_EQ(jsonDouble(r, "ratio"), value(MP::TTPratio));
-  EXPECT_EQ(jsonDouble(r, "samples"), data::QUELTdata.count);
+  EXPECT_EQ(jsonDouble(r, "samples"), session::QUELTdata.count);
 }
 
 } // namespace

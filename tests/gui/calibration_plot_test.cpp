@@ -3,7 +3,6 @@
 
 #include "analysis/result_record.h"
 #include "app/panel_record.h"
-#include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/qt/calibration_page.h"
 #include "panel/qt/choice_views.h"
@@ -12,6 +11,7 @@
 #include "panel/qt/table_view.h"
 #include "panel/toolkit.h"
 #include "report/calibration_plot.h"
+#include "session/data_store.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -26,6 +26,9 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -75,7 +78,7 @@ protected:
     ASSERT_NE(loadRun("unknown_sample.csv"), 0);
     click(MP::Estimate);
   }
-  analysis::ResultRecord record() const { return app::recordOfPanel(data::QUELTfilename, true); }
+  analysis::ResultRecord record() const { return app::recordOfPanel(session::QUELTfilename, true); }
   void expectBarOf(const analysis::ResultRecord& r) {
     ASSERT_TRUE(r.concentration && r.concentration->interval && r.ratio);
     const auto [low, high] = barEnds(plot());

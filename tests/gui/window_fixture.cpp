@@ -3,14 +3,17 @@
 #include "panel/qt/window_memory.h"
 #include "panel/toolkit.h"
 
-#include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/qt/command_button.h"
 #include "panel/qt/number_box.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <QLineEdit>
 #include <QTest>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 
@@ -49,7 +52,7 @@ void WindowTest::record(int control) {
 int WindowTest::loadRun(const std::string& example) {
   dialogs().answer(test::sourcePath("examples/" + example).string());
   QTest::mouseClick(widget<panel::qt::CommandButton>(panel::MainPanel::Load), Qt::LeftButton);
-  return data::QUELTdata.valid;
+  return session::QUELTdata.valid;
 }
 
 QString WindowTest::shown(int control) const {

@@ -3,7 +3,6 @@
 
 #include "window_fixture.h"
 
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
@@ -13,6 +12,7 @@
 #include "panel/qt/table_view.h"
 #include "panel/qt/window_memory.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -121,7 +124,7 @@ TEST_F(WindowToolsTest, RecentRunsReopenARunWithoutTheDialog) {
   items[0]->trigger();
   EXPECT_TRUE(dialogs().requests().empty()) << "no dialog is shown";
   EXPECT_EQ(text(MP::Filename), "easyq_run.csv");
-  EXPECT_EQ(data::QUELTdata.valid, 1);
+  EXPECT_EQ(session::QUELTdata.valid, 1);
 }
 
 TEST_F(WindowToolsTest, CtrlCCopiesTableCellsAndAFocusedReadoutInFull) {

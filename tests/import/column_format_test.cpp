@@ -1,11 +1,11 @@
-#include "data/data_store.h"
 #include "headless_program.h"
-#include "import/column_format.h"
 #include "import/column_format_text.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/column_format.h"
+#include "session/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::importing {
 namespace {

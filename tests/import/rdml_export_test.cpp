@@ -1,18 +1,21 @@
-#include "data/data_store.h"
 #include "headless_program.h"
-#include "import/column_format.h"
 #include "import/rdml_export.h"
-#include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "rdml_fixture.h"
+#include "session/column_format.h"
+#include "session/data_store.h"
+#include "session/rdml_loader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -29,9 +32,9 @@ protected:
   // The run loaded now, as read from `file`.
   static void addLoaded(RdmlExport& gathered, const std::string& file, std::optional<double> ttpA,
                         std::optional<double> ttpB) {
-    data::Run run = data::loadedRun;
+    data::Run run = session::loadedRun;
     run.file = file;
-    gathered.addLoadedRun(run, importing::currentColumnMap(), ttpA, ttpB);
+    gathered.addLoadedRun(run, session::currentColumnMap(), ttpA, ttpB);
   }
   rdml::Document written(const RdmlExport& gathered) {
     return readOk(rdml::parseDocument(gathered.xml(kProvenance)));

@@ -1,8 +1,8 @@
 #include "rdml_fixture.h"
 
-#include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <stdexcept>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 
@@ -82,7 +85,7 @@ int RdmlProgramTest::loadCsv(const std::string& name) {
 }
 
 std::vector<double> RdmlProgramTest::row(int r) const {
-  const auto samples = std::as_const(data::QUELTdata).row(r).first(data::QUELTdata.count);
+  const auto samples = std::as_const(session::QUELTdata).row(r).first(session::QUELTdata.count);
   return {samples.begin(), samples.end()};
 }
 

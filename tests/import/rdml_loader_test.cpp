@@ -1,12 +1,12 @@
-#include "data/data_store.h"
 #include "headless_program.h"
-#include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "rdml_fixture.h"
+#include "session/data_store.h"
+#include "session/rdml_loader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -100,7 +103,7 @@ TEST_F(RdmlLoaderTest, CyclesBecomeTimeOnTheColumnFormatsScale) {
     EXPECT_DOUBLE_EQ(QUELTdata.at(2, static_cast<int>(p.cycle * 120)), p.fluorescence);
   // Before its first point a channel holds its first in-span value, as for a run file.
   EXPECT_EQ(QUELTdata.at(2, 0), QUELTdata.at(2, 120));
-  EXPECT_EQ(data::loadedRun.runLines, 12);
+  EXPECT_EQ(session::loadedRun.runLines, 12);
 }
 
 TEST_F(RdmlLoaderTest, AFormatThatCannotTakeTheTargetsChangesNothing) {
@@ -189,7 +192,7 @@ TEST_F(RdmlLoaderTest, PointsThatCannotBeLoadedFailAsARunFileWould) {
   withGaps.points.push_back({20, 5, nan});
   useFormat(kEasyQOneReagent);
   EXPECT_EQ(loadMade({withGaps}), 0);
-  EXPECT_EQ(data::loadedRun.runLines, 10);
+  EXPECT_EQ(session::loadedRun.runLines, 10);
 }
 
 TEST_F(RdmlLoaderTest, TemperaturesOfThePointsFeedTheTemperatureSeries) {
@@ -207,7 +210,7 @@ TEST_F(RdmlLoaderTest, AtMost32000PointsAreRead) {
   EXPECT_EQ(messages(),
             (std::vector<Message>{
                 {"Warning", "The data file has too many rows(>=32000), it may be truncated"}}));
-  EXPECT_EQ(data::loadedRun.runLines, 32000);
+  EXPECT_EQ(session::loadedRun.runLines, 32000);
   EXPECT_EQ(QUELTdata.count, 32000);
 }
 

@@ -1,5 +1,5 @@
-#include "data/data_store.h"
 #include "import/run_file_reader.h"
+#include "session/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::importing {
 namespace {
@@ -150,16 +153,15 @@ TEST(LineReader, SplitsAtLineFeedsWhateverTheChunkSize) {
 }
 
 TEST(DataLines, CountsOnlyLinesOfTheExpectedWidth) {
-  static data::RawColumns raw{};
   std::array<char, 64> buffer{};
   std::istringstream in("t,a\n1,2,3\n4,5\n6\n7,8,9,10\n\n11,12,nan\n13,14,15");
-  const DataLines lines = readDataLines(in, 3, 4, raw, buffer);
-  EXPECT_EQ(lines.count, 2);
-  EXPECT_FALSE(lines.reachedCapacity);
-  EXPECT_EQ(raw.at(4, 0), 1);
-  EXPECT_EQ(raw.at(6, 0), 3);
-  EXPECT_EQ(raw.at(4, 1), 13);
-  EXPECT_EQ(raw.at(6, 1), 15);
+  StreamChunks source(in);
+  const DataColumns read = readDataColumns(source, 3, buffer);
+  EXPECT_EQ(read.lines.count, 2);
+  EXPECT_FALSE(read.lines.reachedCapacity);
+  ASSERT_EQ(read.columns.size(), 3u);
+  EXPECT_EQ(read.columns[0], (std::vector<double>{1, 13}));
+  EXPECT_EQ(read.columns[2], (std::vector<double>{3, 15}));
 }
 
 namespace fs = std::filesystem;
@@ -179,16 +181,13 @@ TEST(FileChunks, ReadsARegularFileAsAStreamDoes) {
   FileChunks chunks;
   ASSERT_TRUE(chunks.open(file.string()));
   std::vector<char> buffer(4096), streamBuffer(4096);
-  static data::RawColumns fromFile{}, fromStream{};
-  const DataLines got = readDataLines(chunks, 3, 0, fromFile, buffer);
+  const DataColumns fromFile = readDataColumns(chunks, 3, buffer);
   std::istringstream in(text);
-  const DataLines expected = readDataLines(in, 3, 0, fromStream, streamBuffer);
-  EXPECT_EQ(got.count, expected.count);
-  EXPECT_GT(got.count, 2000);
-  const auto rows = static_cast<std::size_t>(got.count);
-  for (std::size_t c = 0; c < 3; ++c)
-    EXPECT_TRUE(std::equal(fromFile.columns[c].begin(), fromFile.columns[c].begin() + rows,
-                           fromStream.columns[c].begin()));
+  StreamChunks stream(in);
+  const DataColumns fromStream = readDataColumns(stream, 3, streamBuffer);
+  EXPECT_EQ(fromFile.lines.count, fromStream.lines.count);
+  EXPECT_GT(fromFile.lines.count, 2000);
+  EXPECT_EQ(fromFile.columns, fromStream.columns);
   std::array<char, 16> rest{};
   EXPECT_EQ(chunks.read(rest), 0u); // read to the end
 

@@ -1,12 +1,12 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "import/resampling.h"
-#include "import/run_loader.h"
 #include "numeric/spline.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
+#include "session/run_loader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::importing {
 namespace {
@@ -87,7 +90,7 @@ protected:
   // Sample i of series k of the loaded run.
   static double sample(int k, int i) { return QUELTdata.at(k + 1, i); }
   static std::span<const double> rawColumn(int c, int m) {
-    return std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(c)])
+    return std::span<const double>(session::loadedRun.columns[static_cast<std::size_t>(c)])
         .first(static_cast<std::size_t>(m));
   }
   bool everythingWiped() const {
@@ -110,8 +113,8 @@ TEST_F(RunLoaderTest, SkipsHeadersBlankAndWrongWidthLines) {
   const fs::path run = write("run.csv", file);
   EXPECT_EQ(load(run), 0);
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(data::loadedRun.runLines, 20);
-  EXPECT_EQ(data::loadedRun.columns[1][19], 119);
+  EXPECT_EQ(session::loadedRun.runLines, 20);
+  EXPECT_EQ(session::loadedRun.columns[1][19], 119);
   EXPECT_EQ(QUELTfilename, run.string());
   EXPECT_EQ(text(MP::Filename), "run.csv");
   // q = 0.95 s / 0.5 s: the last time, 19 units, is grid step 36.1.
@@ -176,7 +179,7 @@ TEST_F(RunLoaderTest, StopsAtTheCapacityWithOneWarning) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], (Message{"Warning", kTooManyRows,
                                       "big.csv: only the first 32000 data lines are read"}));
-    EXPECT_EQ(data::loadedRun.runLines, 32000);
+    EXPECT_EQ(session::loadedRun.runLines, 32000);
     EXPECT_EQ(QUELTdata.count, 32000);
     EXPECT_EQ(sample(0, 31999), 100 + 31999);
     EXPECT_EQ(sample(1, 31999), 200 + 2 * 31999);
@@ -197,9 +200,10 @@ TEST_F(RunLoaderTest, ANegativeFileShortensTheRunToItsLength) {
   EXPECT_EQ(chooseNegative(negative), 0);
   EXPECT_EQ(load(write("run.csv", run)), 0);
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(data::loadedRun.runLines, 501);
-  EXPECT_EQ(data::loadedRun.negativeLines, 400);
-  EXPECT_EQ(data::loadedRun.columns[5][399], 3399); // negative fields follow the run's four columns
+  EXPECT_EQ(session::loadedRun.runLines, 501);
+  EXPECT_EQ(session::loadedRun.negativeLines, 400);
+  EXPECT_EQ(session::loadedRun.columns[5][399],
+            3399); // negative fields follow the run's four columns
   EXPECT_EQ(QUELTdata.count, 400);
   for (int i : {0, 17, 399}) {
     EXPECT_DOUBLE_EQ(sample(0, i), 100 + i);
@@ -279,10 +283,10 @@ TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
 double splineAt(int timeColumn, int valueColumn, int m, double x) {
   std::vector<double> y2(static_cast<std::size_t>(m));
   const auto t =
-      std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(timeColumn)])
+      std::span<const double>(session::loadedRun.columns[static_cast<std::size_t>(timeColumn)])
           .first(static_cast<std::size_t>(m));
   const auto y =
-      std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(valueColumn)])
+      std::span<const double>(session::loadedRun.columns[static_cast<std::size_t>(valueColumn)])
           .first(static_cast<std::size_t>(m));
   numeric::naturalSplineSecondDerivatives(t, y, y2);
   return numeric::splineValue(t, y, y2, x);
@@ -557,7 +561,7 @@ TEST_F(RunLoaderTest, HostileFilesGetAMessageAndNeverLeakNonFiniteValues) {
     EXPECT_EQ(load(write("bad.csv", c.text)), c.result);
     EXPECT_EQ(messages(), c.messages);
     if (c.runLines >= 0) {
-      EXPECT_EQ(data::loadedRun.runLines, c.runLines);
+      EXPECT_EQ(session::loadedRun.runLines, c.runLines);
     }
     if (c.result == 0) {
       for (int k = 0; k < 8; ++k)
@@ -566,7 +570,7 @@ TEST_F(RunLoaderTest, HostileFilesGetAMessageAndNeverLeakNonFiniteValues) {
       EXPECT_EQ(sample(0, 9), 109);
       // The long data line, whose first 255 characters are read.
       if (c.name == "long lines") {
-        EXPECT_EQ(data::loadedRun.columns[0][10], 10);
+        EXPECT_EQ(session::loadedRun.columns[0][10], 10);
       }
     } else {
       EXPECT_TRUE(everythingWiped());
@@ -582,7 +586,7 @@ TEST_F(RunLoaderTest, ValuesBeforeANonNumberCount) {
                                                  (i % 2 ? ",nan" : ",inf,5");
                                         }))),
             0);
-  EXPECT_EQ(data::loadedRun.runLines, 12);
+  EXPECT_EQ(session::loadedRun.runLines, 12);
   EXPECT_EQ(sample(0, 11), 33);
 }
 
@@ -633,7 +637,7 @@ TEST_F(RunLoaderTest, SeriesSharingATimeColumnComeOutAsIfResampledAlone) {
                                         }))),
             0);
   EXPECT_TRUE(messages().empty());
-  const int m = data::loadedRun.runLines;
+  const int m = session::loadedRun.runLines;
   const int n = QUELTdata.count;
   ASSERT_EQ(m, 60);
   const double q = 500.0 / 300.0;

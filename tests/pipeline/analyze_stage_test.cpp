@@ -1,6 +1,6 @@
 #include "panel/colors.h"
-#include "pipeline/analyze_stage.h"
 #include "pipeline/decimation.h"
+#include "session/analyze_stage.h"
 #include "stage_fixture.h"
 #include "test_support.h"
 
@@ -9,12 +9,15 @@
 #include <limits>
 #include <memory>
 
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
+
 namespace quelt::pipeline::test {
 namespace {
 
-using data::croppedData;
-using data::decimData;
-using data::diffData;
+using session::croppedData;
+using session::decimData;
+using session::diffData;
 
 constexpr double kInterval = 0.5;
 
@@ -83,7 +86,8 @@ TEST_F(AnalyzeStageTest, DropAndAverageKeepWholeGroupsOnly) {
       for (int k : {2, 3, 5, 6, 7})
         EXPECT_EQ(decimData.at(k + 1, 0), 0.0) << k;
       EXPECT_EQ(buttonColor(MP::Analyze), panel::Color::Green);
-      for (const data::ChannelBlock* b : {&decimData, &diffData, &data::normData, &data::compData})
+      for (const session::ChannelBlock* b :
+           {&decimData, &diffData, &session::normData, &session::compData})
         EXPECT_EQ(b->valid, 1);
     }
   }
@@ -146,7 +150,7 @@ TEST_F(AnalyzeStageTest, SingleSampleCurve) {
     ASSERT_EQ(decimData.count, 1);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(diffData.at(k + 1, 0), 0.0);
-      EXPECT_EQ(data::normData.at(k + 1, 0), 1.0);
+      EXPECT_EQ(session::normData.at(k + 1, 0), 1.0);
     }
     EXPECT_EQ(sampleOfNormRow(1), 0);
     EXPECT_EQ(sampleOfNormRow(2), 0);
@@ -163,8 +167,8 @@ TEST_F(AnalyzeStageTest, RepeatingRebuildsFromTheCroppedData) {
   set(MP::DecimationRes, 10);
   press(MP::Analyze);
   ASSERT_EQ(decimData.count, 50);
-  const auto once = std::make_unique<data::ChannelBlock>(decimData);
-  const auto diffOnce = std::make_unique<data::ChannelBlock>(diffData);
+  const auto once = std::make_unique<session::ChannelBlock>(decimData);
+  const auto diffOnce = std::make_unique<session::ChannelBlock>(diffData);
   press(MP::Analyze);
   for (int r = 0; r < data::kRows; ++r)
     for (int i = 0; i < data::kCapacity; ++i) {

@@ -1,14 +1,17 @@
 #include "panel/colors.h"
-#include "pipeline/stage_tracker.h"
+#include "session/stage_tracker.h"
 #include "stage_fixture.h"
 
 #include <gtest/gtest.h>
 
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
+
 namespace quelt::pipeline::test {
 namespace {
 
-using data::croppedData;
-using data::filteredData;
+using session::croppedData;
+using session::filteredData;
 
 constexpr int kN = 200;
 constexpr int kStart = 1, kStop = 2;

@@ -15,8 +15,8 @@
 namespace quelt::pipeline::test {
 namespace {
 
-using data::filteredData;
-using data::QUELTdata;
+using session::filteredData;
+using session::QUELTdata;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -62,7 +62,7 @@ TEST_F(FilterStageTest, PrimedBesselFilterOfEveryPresentSeries) {
   for (int k = 0; k < data::kSeries; ++k) {
     SCOPED_TRACE(k);
     const auto got = filteredData.series(k);
-    if (!data::hasData[static_cast<std::size_t>(k)]) {
+    if (!session::hasData[static_cast<std::size_t>(k)]) {
       EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](double v) { return v == 0.0; }));
       continue;
     }
@@ -220,8 +220,8 @@ TEST_F(FilterStageTest, DelayBeyondTheDataLeavesNoSamples) {
   EXPECT_EQ(cell(MP::CroppingTable, 1, 1), 0); // nothing left to crop from
   // Cropping nothing gives an empty channel rather than reading before the rows.
   press(MP::Crop);
-  EXPECT_EQ(data::croppedData.count, 0);
-  EXPECT_EQ(data::croppedData.valid, 1);
+  EXPECT_EQ(session::croppedData.count, 0);
+  EXPECT_EQ(session::croppedData.valid, 1);
 
   // After a load the field's maximum is n - 1, so a longer computed delay shows as n - 1.
   panel::setMaximum(panel::mainpanel, MP::FilterDelay, 49);

@@ -1,5 +1,5 @@
-#include "pipeline/analyze_stage.h"
 #include "pipeline/negative_subtraction.h"
+#include "session/analyze_stage.h"
 #include "stage_fixture.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,15 @@
 #include <cmath>
 #include <vector>
 
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
+
 namespace quelt::pipeline::test {
 namespace {
 
-using data::compData;
-using data::decimData;
-using data::normData;
+using session::compData;
+using session::decimData;
+using session::normData;
 using Row = std::vector<double>;
 
 constexpr int kN = 6;
@@ -44,7 +47,7 @@ protected:
     panel::setInt(panel::mainpanel, MP::SubtractNeg, mode);
     ASSERT_EQ(press(trigger), 0);
   }
-  static Row row(const data::ChannelBlock& block, int channel) {
+  static Row row(const session::ChannelBlock& block, int channel) {
     return Row(block.series(channel).begin(), block.series(channel).begin() + kN);
   }
   double factor(int channel) const {
@@ -173,7 +176,7 @@ TEST_F(NormalisationTest, SubtractionModesCorrectABAndNBWithNA) {
     for (int ch = 0; ch < 4; ++ch) {
       SCOPED_TRACE(ch);
       EXPECT_NEAR(factor(ch), c.factors[ch], 1e-12);
-      if (!data::hasData[static_cast<std::size_t>(ch)]) continue;
+      if (!session::hasData[static_cast<std::size_t>(ch)]) continue;
       expectRow(row(decimData, ch), *expected[ch]);
       // The corrected curve is then normalised at its own Norm and Pos samples.
       EXPECT_NEAR(normData.at(ch + 1, 1), 1.0, 1e-12);
@@ -181,7 +184,7 @@ TEST_F(NormalisationTest, SubtractionModesCorrectABAndNBWithNA) {
       EXPECT_NEAR(compData.at(ch + 1, 4), 1.0, 1e-12);
     }
     // NA keeps its row and factor cell but gets a flatness figure.
-    if (data::hasData[NA]) {
+    if (session::hasData[NA]) {
       EXPECT_NEAR(flatness(NA), 0.25, 1e-15);
     }
   }
@@ -264,7 +267,7 @@ TEST_F(NormalisationTest, WhichTriggerRecomputesWhichColumn) {
 
 TEST_F(NormalisationTest, ZeroDivisorsGiveWholeRowsOfNaNNeverInfinities) {
   const auto expectNoInfinity = [] {
-    for (const data::ChannelBlock* b : {&decimData, &data::diffData, &normData, &compData})
+    for (const session::ChannelBlock* b : {&decimData, &session::diffData, &normData, &compData})
       for (int r = 0; r < data::kRows; ++r)
         for (int i = 0; i < kN; ++i)
           ASSERT_FALSE(std::isinf(b->at(r, i))) << r << " " << i;

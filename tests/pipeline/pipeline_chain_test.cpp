@@ -26,22 +26,22 @@ TEST_F(StageTest, AutomaticAnalysisRunsEveryStageFromTheLoad) {
 
   for (int button : {MP::Load, MP::Filter, MP::Crop, MP::Analyze})
     EXPECT_EQ(buttonColor(button), panel::Color::Green) << button;
-  for (const data::ChannelBlock* b :
-       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
-        &data::diffData, &data::normData, &data::compData})
+  for (const session::ChannelBlock* b :
+       {&session::QUELTdata, &session::filteredData, &session::croppedData, &session::decimData,
+        &session::diffData, &session::normData, &session::compData})
     EXPECT_EQ(b->valid, 1);
   EXPECT_EQ(intValue(MP::PlotLeft), 1);
-  EXPECT_EQ(data::filteredData.count, 14400 - 75);
+  EXPECT_EQ(session::filteredData.count, 14400 - 75);
   // A starts where its filtered temperature reaches 60 °C, about a minute in.
   const int startA = static_cast<int>(cell(MP::CroppingTable, 1, 1));
   EXPECT_GT(startA, 100);
   EXPECT_LT(startA, 140);
-  EXPECT_EQ(data::croppedData.count, 14400 - 75 - (startA - 1));
-  EXPECT_EQ(data::decimData.count, data::croppedData.count / 20);
+  EXPECT_EQ(session::croppedData.count, 14400 - 75 - (startA - 1));
+  EXPECT_EQ(session::decimData.count, session::croppedData.count / 20);
   EXPECT_TRUE(messages().empty());
   for (int c = 0; c < 4; ++c) {
-    EXPECT_NEAR(data::normData.at(c + 1, 30), 1.0, 1e-12); // Norm at 5 minutes, 10 s a sample
-    EXPECT_TRUE(std::isfinite(data::compData.at(c + 1, 100)));
+    EXPECT_NEAR(session::normData.at(c + 1, 30), 1.0, 1e-12); // Norm at 5 minutes, 10 s a sample
+    EXPECT_TRUE(std::isfinite(session::compData.at(c + 1, 100)));
   }
 }
 

@@ -1,31 +1,34 @@
 #include "stage_fixture.h"
 
-#include "pipeline/analyze_stage.h"
 #include "pipeline/normalisation.h"
-#include "pipeline/stored_blocks.h"
+#include "session/analyze_stage.h"
+#include "session/stored_blocks.h"
 
-#include "pipeline/stage_tracker.h"
+#include "session/stage_tracker.h"
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::pipeline::test {
 
 int sampleOfNormRow(int row) {
-  return sampleAt(blockOf(data::decimData),
+  return sampleAt(blockOf(session::decimData),
                   panel::cellValue(panel::mainpanel, MP::NormTable, NormColumn::Time, row));
 }
 
 void StageTest::loadRun(int n, double interval, unsigned present, const SeriesFn& value) {
-  data::hasData.fill(0);
-  data::intTime = interval;
-  data::wipe(data::QUELTdata);
+  session::hasData.fill(0);
+  session::intTime = interval;
+  session::wipe(session::QUELTdata);
   for (int k = 0; k < data::kSeries; ++k) {
-    data::hasData[static_cast<std::size_t>(k)] = static_cast<std::int32_t>((present >> k) & 1U);
-    if (!data::hasData[static_cast<std::size_t>(k)]) continue;
+    session::hasData[static_cast<std::size_t>(k)] = static_cast<std::int32_t>((present >> k) & 1U);
+    if (!session::hasData[static_cast<std::size_t>(k)]) continue;
     for (int i = 0; i < n; ++i)
-      data::QUELTdata.at(k + 1, i) = value(k, i);
+      session::QUELTdata.at(k + 1, i) = value(k, i);
   }
   for (int i = 0; i < n; ++i)
-    data::QUELTdata.at(0, i) = i * interval / 60;
-  data::QUELTdata.count = n;
+    session::QUELTdata.at(0, i) = i * interval / 60;
+  session::QUELTdata.count = n;
   TrackProgress(Stage::Loaded);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <array>
 #include <functional>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::pipeline::test {
 

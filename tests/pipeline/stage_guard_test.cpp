@@ -17,7 +17,7 @@ struct GuardCase {
   int button;
   std::vector<std::pair<int, bool>> triggers; // control, shows the message
   std::string message;
-  const data::ChannelBlock* output;
+  const session::ChannelBlock* output;
 };
 
 TEST_F(StageTest, EachStageGuardSpeaksOnlyForItsButtonAndTable) {
@@ -30,12 +30,12 @@ TEST_F(StageTest, EachStageGuardSpeaksOnlyForItsButtonAndTable) {
         {MP::FilterOrder, false},
         {MP::DelayCompensation, false}},
        "You need QUELT data first!",
-       &data::filteredData},
+       &session::filteredData},
       {"Crop",
        MP::Crop,
        {{MP::Crop, true}, {MP::CroppingTable, true}, {MP::StartTemp, false}},
        "You need filtered data first!",
-       &data::croppedData},
+       &session::croppedData},
       {"Analyze",
        MP::Analyze,
        {{MP::Analyze, true},
@@ -47,7 +47,7 @@ TEST_F(StageTest, EachStageGuardSpeaksOnlyForItsButtonAndTable) {
         {MP::SubtractNeg, false},
         {MP::SubNegTable, false}},
        "You need cropped data first!",
-       &data::decimData},
+       &session::decimData},
   };
   // Each case finds the blocks before its stage ready: nothing loaded for Filter, a loaded run
   // for Crop, a filtered one for Analyze.

@@ -1,15 +1,18 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/stage_tracker.h"
+#include "session/data_store.h"
+#include "session/stage_tracker.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::pipeline {
 namespace {

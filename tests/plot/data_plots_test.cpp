@@ -127,9 +127,9 @@ TEST_F(PlotTest, PaletteByModeAndSeries) {
 
 TEST_F(PlotTest, DisabledSeriesAndEmptyBlocksAreNotDrawn) {
   fillAll(20);
-  data::hasData[1] = 0; // Chan B
-  data::hasData[6] = 0; // Temp NA
-  data::filteredData.valid = 0;
+  session::hasData[1] = 0; // Chan B
+  session::hasData[6] = 0; // Temp NA
+  session::filteredData.valid = 0;
   select(0, 1, 0, 1);
   redraw();
   const std::vector<int> enabled{0, 2, 3, 4, 5, 7};
@@ -142,13 +142,13 @@ TEST_F(PlotTest, HandlesInTheBlocksNameTheirPlots) {
   select(1, 1, 0, 1); // the cropped block is drawn twice: layer 2 above, layer 3 below
   redraw();
   struct Expect {
-    data::ChannelBlock* block;
+    session::ChannelBlock* block;
     int graph;
     int tag;
   };
-  for (auto [block, graphControl, tag] : {Expect{&data::filteredData, MP::RawDataGraph, 2},
-                                          Expect{&data::croppedData, MP::ProcessedDataGraph, 3},
-                                          Expect{&data::decimData, MP::ProcessedDataGraph, 4}}) {
+  for (auto [block, graphControl, tag] : {Expect{&session::filteredData, MP::RawDataGraph, 2},
+                                          Expect{&session::croppedData, MP::ProcessedDataGraph, 3},
+                                          Expect{&session::decimData, MP::ProcessedDataGraph, 4}}) {
     for (int k = 0; k < 8; ++k) {
       const panel::Plot* p =
           graph(graphControl).plot(block->plotHandles[static_cast<std::size_t>(k)]);
@@ -160,13 +160,13 @@ TEST_F(PlotTest, HandlesInTheBlocksNameTheirPlots) {
   }
   // The search attaches its cursor through these handles.
   EXPECT_TRUE(panel::setGraphCursorIndex(panel::mainpanel, MP::ProcessedDataGraph, 1,
-                                         data::decimData.plotHandles[1], 7));
+                                         session::decimData.plotHandles[1], 7));
   EXPECT_EQ(panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1).x, 3.5);
 }
 
 TEST_F(PlotTest, CroppedCurvesLieOverTheFilteredRunTheyWereCutFrom) {
   fillAll(20);
-  data::intTime = 3.0; // 0.05 min per sample
+  session::intTime = 3.0; // 0.05 min per sample
   auto setStart = [](int row, double start) {
     panel::setCellValue(panel::mainpanel, MP::CroppingTable, 1, row, start);
     ASSERT_EQ(panel::cellValue(panel::mainpanel, MP::CroppingTable, 1, row), start);
@@ -192,15 +192,15 @@ TEST_F(PlotTest, CroppedCurvesLieOverTheFilteredRunTheyWereCutFrom) {
   redraw();
   for (const panel::Plot* p : curves(MP::RawDataGraph))
     for (std::size_t i = 0; i < p->x.size(); ++i)
-      EXPECT_EQ(p->x[i], data::croppedData.at(0, static_cast<int>(i)));
+      EXPECT_EQ(p->x[i], session::croppedData.at(0, static_cast<int>(i)));
 }
 
 TEST_F(PlotTest, SearchRectangleIsClippedToTheVisibleRange) {
   fillAll(20);
-  fill(data::decimData, 4, 20, 2.0, 1.0); // processed graph spans 2..21 minutes
-  data::decimData.at(1, 5) = 50;          // Chan A reaches 50; Chan NB (series 3) tops at 403
-  data::decimData.at(2, 6) = std::numeric_limits<double>::quiet_NaN();
-  data::decimData.at(2, 7) = std::numeric_limits<double>::infinity();
+  fill(session::decimData, 4, 20, 2.0, 1.0); // processed graph spans 2..21 minutes
+  session::decimData.at(1, 5) = 50;          // Chan A reaches 50; Chan NB (series 3) tops at 403
+  session::decimData.at(2, 6) = std::numeric_limits<double>::quiet_NaN();
+  session::decimData.at(2, 7) = std::numeric_limits<double>::infinity();
   select(0, 0, 0, 0);
   struct Case {
     double normTime, posTime;
@@ -254,10 +254,10 @@ TEST_F(PlotTest, SampleNumberAxisGrowsFromOneToTen) {
   expectTop(MP::RawDataGraph, 10);
   expectTop(MP::ProcessedDataGraph, 10);
 
-  fill(data::QUELTdata, 1, data::kCapacity);
-  fill(data::filteredData, 2, 25000);
-  fill(data::croppedData, 3, 3000);
-  fill(data::decimData, 4, 400);
+  fill(session::QUELTdata, 1, data::kCapacity);
+  fill(session::filteredData, 2, 25000);
+  fill(session::croppedData, 3, 3000);
+  fill(session::decimData, 4, 400);
   redraw();
   expectTop(MP::RawDataGraph, data::kCapacity);
   expectTop(MP::ProcessedDataGraph, 3000);
@@ -309,9 +309,9 @@ TEST_F(PlotTest, AGraphLeftWithoutDataGoesBackToTheWholeView) {
   EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, MP::RawDataGraph, Axis::Bottom));
   EXPECT_FALSE(panel::axisAutoscale(panel::mainpanel, MP::ProcessedDataGraph, Axis::Left));
   // The analysed data wiped: the processed graph is empty and unzoomed; the raw graph keeps its.
-  for (data::ChannelBlock* b :
-       {&data::decimData, &data::diffData, &data::normData, &data::compData, &data::croppedData})
-    data::wipe(*b);
+  for (session::ChannelBlock* b : {&session::decimData, &session::diffData, &session::normData,
+                                   &session::compData, &session::croppedData})
+    session::wipe(*b);
   redraw();
   for (Axis axis : {Axis::Bottom, Axis::Left, Axis::Right}) {
     EXPECT_TRUE(panel::axisAutoscale(panel::mainpanel, MP::ProcessedDataGraph, axis));
@@ -320,8 +320,8 @@ TEST_F(PlotTest, AGraphLeftWithoutDataGoesBackToTheWholeView) {
 }
 
 TEST_F(PlotTest, TheSampleNumberAxisFollowsAZoomOfTheTimeAxis) {
-  fill(data::QUELTdata, 1, 201); // 0 to 100 minutes
-  data::wipe(data::filteredData);
+  fill(session::QUELTdata, 1, 201); // 0 to 100 minutes
+  session::wipe(session::filteredData);
   select(0, 1, 0, 1);
   redraw();
   const panel::GraphModel& raw = graph(MP::RawDataGraph);
@@ -341,7 +341,7 @@ TEST_F(PlotTest, OnlyTheCommitEventRedraws) {
   fillAll(20);
   redraw();
   const auto before = graph(MP::RawDataGraph).plots().size();
-  data::QUELTdata.valid = 0;
+  session::QUELTdata.valid = 0;
   for (int event : {panel::Event::ValueChanged, panel::Event::Zoom, 0, 7})
     panel::dispatchEvent(panel::mainpanel, MP::PlotLeft, event);
   EXPECT_EQ(graph(MP::RawDataGraph).plots().size(), before);

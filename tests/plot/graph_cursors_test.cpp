@@ -1,14 +1,17 @@
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/number_format.h"
 #include "plot/graph_cursors.h"
 #include "plot_fixture.h"
+#include "session/data_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::plot::testing {
 namespace {
@@ -125,7 +128,7 @@ TEST_F(GraphCursorTest, AnEmptyReadoutStaysEmptyUntilTheUserPlacesItsCursorOnAna
     EXPECT_EQ(shows(r), std::nullopt) << r;
     EXPECT_EQ(textColor(r), C::White) << r;
   }
-  data::decimData.valid = 1;
+  session::decimData.valid = 1;
   userOnProcessed(panel::Event::ValueChanged, 1);
   EXPECT_EQ(shows(MP::TTPChanA), 20.0);
   EXPECT_EQ(textColor(MP::TTPChanA), C::Yellow);
@@ -143,7 +146,7 @@ TEST_F(GraphCursorTest, UndoingACursorMoveRestoresTheSearchResult) {
   moveCursor(MP::ProcessedDataGraph, 2, 8, 5);
   searched(C::Green, C::Red);
   processedFrom(MP::Search);
-  data::decimData.valid = 1;
+  session::decimData.valid = 1;
   for (int cursor : {1, 2}) {
     moveCursor(MP::ProcessedDataGraph, cursor, 25, 9);
     userOnProcessed(panel::Event::Commit, cursor);

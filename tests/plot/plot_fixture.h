@@ -1,13 +1,16 @@
 #pragma once
 
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <array>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::plot::testing {
 
@@ -16,7 +19,7 @@ namespace MP = panel::MainPanel;
 // The seven stage blocks with a tag each: series k of the block with tag t holds 100 t + k at
 // every sample, so a plot tells which block and series it was drawn from.
 struct TaggedBlock {
-  data::ChannelBlock* block;
+  session::ChannelBlock* block;
   int tag;
 };
 inline std::array<TaggedBlock, 7> taggedBlocks() {
@@ -46,12 +49,12 @@ class PlotTest : public test::HeadlessProgramTest {
 protected:
   void SetUp() override {
     HeadlessProgramTest::SetUp();
-    data::hasData.fill(1);
-    data::intTime = 2.0;
+    session::hasData.fill(1);
+    session::intTime = 2.0;
   }
 
   // A valid block whose time row runs from `firstMinute` in steps of `step` minutes.
-  static void fill(data::ChannelBlock& block, int tag, int count, double firstMinute = 0,
+  static void fill(session::ChannelBlock& block, int tag, int count, double firstMinute = 0,
                    double step = 0.5) {
     block.valid = 1;
     block.count = count;

@@ -1,19 +1,22 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/analyze_stage.h"
-#include "pipeline/stage_tracker.h"
 #include "quant/channel_outcome.h"
-#include "quant/search_inputs.h"
 #include "rise_curves.h"
+#include "session/analyze_stage.h"
+#include "session/data_store.h"
+#include "session/search_inputs.h"
+#include "session/stage_tracker.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::quant {
 namespace {
@@ -62,9 +65,9 @@ protected:
       normData.at(channel + 1, i) = y * (1.0 / norm);
       compData.at(channel + 1, i) = y * (1.0 / (pos - norm)) + (-norm / (pos - norm));
     }
-    const int value = pipeline::NormColumn::Value;
-    panel::setCellValue(panel::mainpanel, MP::NormTable, value, pipeline::normRow(channel), norm);
-    panel::setCellValue(panel::mainpanel, MP::NormTable, value, pipeline::posRow(channel), pos);
+    const int value = session::NormColumn::Value;
+    panel::setCellValue(panel::mainpanel, MP::NormTable, value, session::normRow(channel), norm);
+    panel::setCellValue(panel::mainpanel, MP::NormTable, value, session::posRow(channel), pos);
   }
 
   // Searches with the method as the Search button does, with the plots a redraw makes.
@@ -172,7 +175,7 @@ TEST_F(AutoSearchTest, RunFactsRaiseTheirFlags) {
   // The raw readings: A's three minutes apart with one at the saturation value, B's six
   // seconds apart; times in minutes.
   timeBase = 60.0;
-  data::Run& run = data::loadedRun;
+  data::Run& run = session::loadedRun;
   run.columns.assign(4, std::vector<double>(20));
   run.entry[data::kTimeEntry + 0] = 0;
   run.entry[data::kValueEntry + 0] = 1;
@@ -203,7 +206,7 @@ TEST_F(AutoSearchTest, AnEarlierStageClearsTheCalls) {
   panel::setString(panel::mainpanel, MP::FlagsChanB, "noise-peak");
   panel::setValueTooltip(panel::mainpanel, MP::FlagsChanB, "noise-peak: ...");
   panel::setInt(panel::mainpanel, MP::AutoAnalysis, 0);
-  pipeline::TrackProgress(pipeline::Stage::Analysed);
+  session::TrackProgress(session::Stage::Analysed);
   for (int readout : {MP::CallChanA, MP::CallChanB, MP::FlagsChanA, MP::FlagsChanB}) {
     EXPECT_EQ(text(readout), "");
     EXPECT_EQ(panel::valueTooltip(panel::mainpanel, readout), "");

@@ -4,7 +4,7 @@
 #include "panel/main_panel.h"
 #include "panel/number_format.h"
 #include "panel/toolkit.h"
-#include "quant/calibration_model.h"
+#include "session/calibration_model.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::quant {
 namespace {

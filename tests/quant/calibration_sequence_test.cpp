@@ -1,10 +1,10 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "import/calibration_sequence.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "run_files.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::importing {
 namespace {
@@ -158,7 +161,7 @@ TEST_F(SequenceTest, EightListedRunsFillSixRowsAndFitTheModel) {
   EXPECT_EQ(intValue(MP::AutoAnalysis), 1) << "stays on";
   EXPECT_EQ(text(MP::CalFilename), "dilution.cal");
   EXPECT_EQ(text(MP::Filename), "run6.csv") << "the last run stays loaded";
-  EXPECT_EQ(data::QUELTfilename, (dir_ / "run6.csv").string());
+  EXPECT_EQ(session::QUELTfilename, (dir_ / "run6.csv").string());
   EXPECT_EQ(buttonColor(MP::Search), panel::Color::Green);
   EXPECT_NEAR(value(MP::ModelGain), kGain, 0.005 * std::abs(kGain));
   EXPECT_NEAR(value(MP::ModelOffset), kOffset, 1e-3);
@@ -227,7 +230,7 @@ TEST_F(SequenceTest, AMissingRunStopsTheSequenceAndTheRestIsFitted) {
     EXPECT_EQ(messages()[0], (Message{"Error", "QUELT file error", detail}));
     expectRows({1, 100, 1e4});
     EXPECT_NEAR(value(MP::ModelGain), kGain, 0.02 * std::abs(kGain));
-    EXPECT_EQ(data::decimData.valid, 0) << "the failed load wiped the stages";
+    EXPECT_EQ(session::decimData.valid, 0) << "the failed load wiped the stages";
     EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
   }
 }

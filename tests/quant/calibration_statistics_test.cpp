@@ -2,9 +2,10 @@
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "quant/calibration_model.h"
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
+#include "session/calibration_model.h"
+#include "session/panel_calibration.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::quant {
 namespace {
@@ -198,9 +202,9 @@ TEST_F(CurrentCalibrationTest, TheModelButtonsFitCountsAsFittedAndATypedGainDoes
     panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, row, rows[row - 1][0]);
     panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, row, rows[row - 1][1]);
   }
-  EXPECT_FALSE(currentCalibration().fitted()); // the default model
+  EXPECT_FALSE(session::currentCalibration().fitted()); // the default model
   ASSERT_EQ(press(MP::Model), 0);
-  const CurrentCalibration fitted = currentCalibration();
+  const CurrentCalibration fitted = session::currentCalibration();
   ASSERT_TRUE(fitted.fitted());
   EXPECT_EQ(fitted.points.n, 4u);
   EXPECT_EQ(fitted.statistics->residuals.size(), 4u);
@@ -208,7 +212,7 @@ TEST_F(CurrentCalibrationTest, TheModelButtonsFitCountsAsFittedAndATypedGainDoes
   EXPECT_EQ(fitted.statistics->range.high, 10000);
 
   ASSERT_EQ(commit(MP::ModelGain, -0.07), 0);
-  EXPECT_FALSE(currentCalibration().fitted());
+  EXPECT_FALSE(session::currentCalibration().fitted());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "quant/search_methods.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::quant {
 namespace {

@@ -1,11 +1,14 @@
 #include "bad_input_fixture.h"
 
-#include "data/data_store.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <cstdio>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 
@@ -50,29 +53,29 @@ void BadInputTest::SetUp() {
   menu(panel::SettingsMenu::Save);
   ASSERT_EQ(messages().back(), (Message{"Success", "Your settings file has been saved"}));
   startFromAGoodRun();
-  goodSamples_ = data::QUELTdata.count;
-  goodSample_ = data::QUELTdata.at(1, goodSamples_ / 2);
+  goodSamples_ = session::QUELTdata.count;
+  goodSample_ = session::QUELTdata.at(1, goodSamples_ / 2);
 }
 
 void BadInputTest::startFromAGoodRun() {
   loadSettings(folder_ / kSavedSettings);
   ASSERT_EQ(loadRun(folder_ / kGoodRun), 0);
-  ASSERT_EQ(data::QUELTdata.valid, 1);
+  ASSERT_EQ(session::QUELTdata.valid, 1);
   clearMessages();
 }
 
 bool BadInputTest::goodRunStillLoaded() const {
-  return data::QUELTdata.valid == 1 && data::QUELTdata.count == goodSamples_ &&
-         data::QUELTdata.at(1, goodSamples_ / 2) == goodSample_ &&
-         data::QUELTfilename == (folder_ / kGoodRun).string() && text(MP::Filename) == kGoodRun;
+  return session::QUELTdata.valid == 1 && session::QUELTdata.count == goodSamples_ &&
+         session::QUELTdata.at(1, goodSamples_ / 2) == goodSample_ &&
+         session::QUELTfilename == (folder_ / kGoodRun).string() && text(MP::Filename) == kGoodRun;
 }
 
 bool BadInputTest::everyStageBlockWiped() const {
-  for (const data::ChannelBlock* b :
-       {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
-        &data::diffData, &data::normData, &data::compData})
+  for (const session::ChannelBlock* b :
+       {&session::QUELTdata, &session::filteredData, &session::croppedData, &session::decimData,
+        &session::diffData, &session::normData, &session::compData})
     if (b->valid != 0 || b->count != 0) return false;
-  return data::QUELTfilename.empty() && text(MP::Filename).empty();
+  return session::QUELTfilename.empty() && text(MP::Filename).empty();
 }
 
 std::string BadInputTest::currentSettingsText() {

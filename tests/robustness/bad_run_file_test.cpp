@@ -3,10 +3,10 @@
 // stages as the loader's failure exit does and changes nothing else, and no file is written.
 
 #include "bad_input_fixture.h"
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,9 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -108,9 +111,9 @@ bool startsWith(const Messages& shown, const Messages& expected) {
 
 bool loadedRunIsFinite() {
   for (int k = 0; k < data::kSeries; ++k)
-    for (int i = 0; i < data::QUELTdata.count; ++i)
-      if (!std::isfinite(data::QUELTdata.at(k + 1, i))) return false;
-  return data::QUELTdata.count > 0;
+    for (int i = 0; i < session::QUELTdata.count; ++i)
+      if (!std::isfinite(session::QUELTdata.at(k + 1, i))) return false;
+  return session::QUELTdata.count > 0;
 }
 
 TEST_F(BadRunFileTest, WindowShowsTheMessageAndKeepsEverythingButTheStages) {
@@ -123,7 +126,7 @@ TEST_F(BadRunFileTest, WindowShowsTheMessageAndKeepsEverythingButTheStages) {
     EXPECT_FALSE(panel::panel(panel::waitpanel).visible());
     if (c.result == 0) {
       EXPECT_TRUE(startsWith(withoutDetails(messages()), c.messages)) << messages().size();
-      EXPECT_EQ(data::QUELTdata.valid, 1);
+      EXPECT_EQ(session::QUELTdata.valid, 1);
       EXPECT_TRUE(loadedRunIsFinite());
     } else {
       EXPECT_EQ(withoutDetails(messages()), c.messages);

@@ -4,9 +4,9 @@
 // what it cannot fit, the command line exits 1, and settings saved before stay byte for byte.
 
 #include "bad_input_fixture.h"
-#include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "bad_input_fixture.h"
 
-#include "settings/settings_storage.h"
-#include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
+#include "settings/settings_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {

@@ -3,17 +3,20 @@
 // samples, differentiating at a 1 ms step — and no block ever holds an infinity; the stages up
 // to the derivative hold no NaN either.
 
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "import/resampling.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -33,7 +36,7 @@ std::string extremeRun() {
   return text;
 }
 
-bool holds(const data::ChannelBlock& block, bool (*bad)(double)) {
+bool holds(const session::ChannelBlock& block, bool (*bad)(double)) {
   for (int k = 0; k < data::kSeries; ++k)
     for (int i = 0; i < block.count; ++i)
       if (bad(block.at(k + 1, i))) return true;
@@ -72,15 +75,15 @@ TEST_F(LargestValueStages, NoStageOverflowsWhateverTheSettings) {
       dialogs().answer((dir / "extreme.csv").string());
       ASSERT_EQ(press(MP::Load), 0);
       EXPECT_TRUE(messages().empty()) << messages().front().text;
-      ASSERT_EQ(data::QUELTdata.count, 20000);
-      ASSERT_GT(data::diffData.count, 0);
-      for (const data::ChannelBlock* block :
-           {&data::QUELTdata, &data::filteredData, &data::croppedData, &data::decimData,
-            &data::diffData})
+      ASSERT_EQ(session::QUELTdata.count, 20000);
+      ASSERT_GT(session::diffData.count, 0);
+      for (const session::ChannelBlock* block :
+           {&session::QUELTdata, &session::filteredData, &session::croppedData, &session::decimData,
+            &session::diffData})
         EXPECT_FALSE(holds(*block, isNotFinite));
       // A curve whose divisor is 0 (here the average of +1e250 and -1e250) is "not a number"
       // by design, but never infinite.
-      for (const data::ChannelBlock* block : {&data::normData, &data::compData})
+      for (const session::ChannelBlock* block : {&session::normData, &session::compData})
         EXPECT_FALSE(holds(*block, isInfinite));
     }
 }

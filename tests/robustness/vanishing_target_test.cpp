@@ -2,11 +2,11 @@
 // that uses them: the command reports the failure, writes nothing anywhere else, and leaves no
 // temporary file behind.
 
-#include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/data_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The window's session: its run store and stage callbacks.
+using namespace quelt::session;
 
 namespace quelt::test {
 namespace {
@@ -158,7 +161,7 @@ TEST_F(VanishingTargetTest, RunOrNegativeFileRemovedBeforeItIsReadIsAFileError) 
   EXPECT_EQ(meddling_->messages(),
             (std::vector<Message>{{"Error", "Negative file error",
                                    (dir_ / "negative.csv").string() + " does not exist"}}));
-  EXPECT_EQ(data::QUELTdata.valid, 0);
+  EXPECT_EQ(session::QUELTdata.valid, 0);
 }
 
 } // namespace
