@@ -120,7 +120,10 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
   }
 
   if (e.call != Call::Positive) return out;
-  out.result = ttpOfRise(blocks, channel, settings, e, baseline);
+  // The artefact rules take the Norm value from the curve with its spikes taken out: a deviant
+  // reading at Norm Time moves the Norm value.
+  const bool viewed = settings.artefactRules && std::isfinite(e.normLevel);
+  out.result = ttpOfRise(blocks, channel, settings, e, viewed ? e.normLevel : baseline);
   out.threshold = thresholdFor(settings.method, e, facts.levels[c]);
   if (!ttpDefined(out.result, channel)) {
     // The method's own curve cannot carry the TTP (a zero divisor, or a tangent that never

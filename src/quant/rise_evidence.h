@@ -35,7 +35,10 @@ struct RiseEvidence {
   double baseline = kNaN;  // median of the baseline stretch, counts
   double spread = kNaN;    // its robust standard deviation, counts
   double threshold = kNaN; // the level the curve stays above from the crossing on, counts
-  int windowFirst = -1;    // the search window's samples
+  // With the artefact rules: the level at Norm Time with spikes and steps taken out, where the
+  // linear intercept's tangent meets the baseline, counts; NaN otherwise.
+  double normLevel = kNaN;
+  int windowFirst = -1; // the search window's samples
   int windowLast = -1;
   // Positive only: the last sample at the baseline before the rise, the first sample from which
   // the curve stays above the threshold, the first within kThresholdSpreads spreads of the
