@@ -3,6 +3,8 @@
 #include "numeric/order_statistics.h"
 #include "numeric/peak_detector.h"
 #include "numeric/running_minimum.h"
+#include "quant/early_rise.h"
+#include "quant/guarded_parts.h"
 #include "quant/rise_artefacts.h"
 #include "quant/rise_scan.h"
 #include "quant/rise_window.h"
@@ -18,28 +20,16 @@ namespace {
 
 using rise::at;
 
+using guarded::highestHeld;
+using guarded::Sizes;
+using guarded::sizesOf;
+using guarded::topOf;
+
 // A steady rise never falls back for a whole reading by more than this many spreads below a
 // level it has reached: the rising edge of a spike or a hump does.
 constexpr double kSteadySpreads = 3.0;
 // More steps than this in one window: the curve is no baseline at all.
 constexpr int kMostSteps = 8;
-
-struct Sizes {
-  int n;        // samples of the block
-  int peakFit;  // one peak fit, a quarter of the Peak Width
-  int baseline; // the shortest baseline a threshold is built from: two peak fits
-  ArtefactScales scales;
-};
-
-Sizes sizesOf(const ChannelCurves& c, const SearchSettings& s, double readingInterval) {
-  Sizes z{rise::sampleCount(c), std::max(s.width, 1), 2 * std::max(s.width, 1), {}};
-  const double spacing = z.n > 1 ? (at(c.time, z.n - 1) - at(c.time, 0)) / (z.n - 1) : 0.0;
-  const double perReading = spacing > 0 ? readingInterval / spacing : 0.0;
-  // Limited to the block: readings in the wrong time unit can lie further apart than the run.
-  if (perReading > 1) z.scales.reading = static_cast<int>(std::min<double>(perReading + 0.5, z.n));
-  z.scales.hold = std::max(z.peakFit, std::min(kHoldReadings * z.scales.reading, z.n));
-  return z;
-}
 
 // What the scan through the window made of the curve: the accepted candidate (found) or the
 // last one tried, and where the accepted rise left the baseline.
@@ -77,21 +67,6 @@ Search findRise(RiseView& view, const ScanRange& range, const Sizes& z, RiseEvid
     }
     view.removeStep(*step);
   }
-}
-
-// The highest level the curve holds for a whole peak fit from `first` on. Spikes are out of the
-// view already: a peak fit, not a whole hold, keeps the top of a run that ends while rising.
-double highestHeld(const RiseView& view, int first, const Sizes& z) {
-  std::vector<double> held(view.level().size());
-  numeric::forwardMinimum(view.level(), z.peakFit, held);
-  return rise::maximumOver(held, first, std::max(first, z.n - 1 - z.peakFit));
-}
-
-// The first sample from `from` on within 10 spreads of the highest held level.
-int topOf(const RiseView& view, int from, double highest, double spread, int n) {
-  for (int j = from; j < n; ++j)
-    if (at(view.level(), j) >= highest - kThresholdSpreads * spread) return j;
-  return n - 1;
 }
 
 // The first sample from the foot on from which the curve holds above `threshold`.
@@ -207,49 +182,6 @@ void noRise(const RiseView& view, const Sizes& z, const RiseScan& scan, RiseEvid
     }
 }
 
-// The curve from the window start to its end, reversed in time and turned upside down: a fall
-// from a plateau becomes a rise out of a baseline.
-RiseScan scanBackwards(const RiseView& view, const Sizes& z, const RiseEvidence& e) {
-  const auto length = static_cast<std::size_t>(z.n - e.windowFirst);
-  std::vector<double> reversed(length), held(length);
-  std::vector<unsigned char> spiked(length);
-  for (std::size_t j = 0; j < length; ++j) {
-    const auto i = static_cast<std::size_t>(z.n - 1) - j;
-    reversed[j] = -view.level()[i];
-    spiked[j] = view.spiked()[i];
-  }
-  numeric::forwardMinimum(reversed, z.scales.hold, held);
-  const ScanRange range{z.n - 1 - e.windowLast, z.n - 1 - e.windowFirst, z.baseline, z.peakFit,
-                        spiked};
-  return scanForRise(reversed, held, range);
-}
-
-// Only a fall (seen backwards) that reaches into the stretch the forward scan needs as its first
-// baseline means the rise began too early to be seen.
-bool risenBeforeWindow(const RiseScan& backwards, const Sizes& z, const RiseEvidence& e) {
-  if (!backwards.found) return false;
-  const int fallsAt = z.n - 1 - backwards.candidate;
-  return fallsAt <= e.windowFirst + 2 * z.baseline + z.scales.hold;
-}
-
-// The rise had begun before Norm Time: its TTP is the window's first sample.
-void riseBeforeWindow(const RiseView& view, const Sizes& z, const RiseScan& backwards,
-                      RiseEvidence& e) {
-  e.call = Call::Positive;
-  e.flags.add(Flag::TtpAtWindowStart);
-  e.baseline = -backwards.median;
-  e.spread = backwards.sigma;
-  e.foot = e.crossing = e.windowFirst;
-  e.threshold = at(view.level(), e.windowFirst);
-  e.end = z.n - 1;
-  const double start = *std::min_element(view.level().begin() + e.windowFirst,
-                                         view.level().begin() + e.windowFirst + z.scales.hold + 1);
-  const double highest = highestHeld(view, e.windowFirst, z);
-  e.top = topOf(view, e.windowFirst, highest, e.spread, z.n);
-  e.snr = e.spread > 0 ? (highest - start) / e.spread : std::numeric_limits<double>::infinity();
-  if (e.snr < kWeakSpreads) e.flags.add(Flag::WeakRise);
-}
-
 // A spike the view took out where it could have mattered: in the window, up to the top of the
 // rise (or anywhere in the window without one).
 void flagSpikes(const RiseView& view, RiseEvidence& e) {
@@ -290,8 +222,7 @@ RiseEvidence assessGuardedRise(const ChannelCurves& curves, const SearchSettings
     flagSpikes(view, e);
     return e;
   }
-  if (const RiseScan backwards = scanBackwards(view, z, e); risenBeforeWindow(backwards, z, e)) {
-    riseBeforeWindow(view, z, backwards, e);
+  if (guarded::riseBeforeWindow(view, z, settings, e)) {
     findSteepestPoint(view, settings, z, e);
   } else {
     noRise(view, z, forwards.scan, e);

@@ -42,7 +42,7 @@ int steepestClimb(std::span<const double> level, int first, int last, int span) 
 } // namespace
 
 RiseView::RiseView(const ChannelCurves& curves, int first, const ArtefactScales& scales)
-    : level_(curves.level.begin(), curves.level.end()),
+    : time_(curves.time), level_(curves.level.begin(), curves.level.end()),
       slope_(curves.slope.begin(), curves.slope.end()), held_(level_.size()),
       spiked_(level_.size()), hold_(scales.hold) {
   removeSpikes(curves, first, scales);
@@ -64,7 +64,8 @@ void RiseView::removeSpikes(const ChannelCurves& curves, int first, const Artefa
   for (std::size_t i = from; i < level_.size(); ++i)
     if (level_[i] != median[i]) apart.push_back(level_[i] - median[i]);
   if (apart.empty()) return;
-  const double limit = kSpikeSpreads * numeric::robustSpread(apart).sigma;
+  scatter_ = numeric::robustSpread(apart).sigma;
+  const double limit = kSpikeSpreads * scatter_;
 
   const auto outside = [&](int i) {
     const auto k = static_cast<std::size_t>(i);

@@ -45,12 +45,16 @@ public:
   // The level, slope and time (minutes) of the channel from `first` on, all finite.
   RiseView(const ChannelCurves& curves, int first, const ArtefactScales& scales);
 
+  std::span<const double> time() const { return time_; }
   std::span<const double> level() const { return level_; }
   std::span<const double> slope() const { return slope_; }
   std::span<const double> held() const { return held_; }
   int size() const { return static_cast<int>(level_.size()); }
   // Whether a spike was taken out between `first` and `last`.
   bool spikeBetween(int first, int last) const;
+  // The usual scatter of the channel's level about its running median (0 when it never leaves
+  // it): the noise a spike stands out of.
+  double scatter() const { return scatter_; }
   // Non-zero where a spike was taken out: samples a baseline must not take.
   std::span<const unsigned char> spiked() const { return spiked_; }
 
@@ -67,11 +71,13 @@ private:
   void bridge(const ChannelCurves& curves, Span span);
   void refreshHeld();
 
+  std::span<const double> time_;
   std::vector<double> level_;
   std::vector<double> slope_;
   std::vector<double> held_;
   std::vector<Span> spikes_;
   std::vector<unsigned char> spiked_;
+  double scatter_ = 0;
   int hold_;
 };
 
