@@ -35,7 +35,10 @@ ChannelResult ttpOfRise(const ProcessedBlocks& b, int channel, const SearchSetti
   case Method::LinearIntercept: {
     const bool sample = s.actualGain || !e.peak.fitted;
     const double slope = sample ? b.diff.at(channel + 1, e.peak.index) : e.peak.height;
-    return tangentToBaseline(b, channel, e.peak.index, slope, baseline);
+    // The artefact rules meet the baseline where the rise leaves it: a drift, or a deviant
+    // reading at Norm Time, moves the Norm value.
+    const bool own = s.artefactRules && std::isfinite(e.footLevel);
+    return tangentToBaseline(b, channel, e.peak.index, slope, own ? e.footLevel : baseline);
   }
   case Method::DifferentialPeak:
     return {&b.diff, e.peak.index, std::nullopt, e.peak.index};
@@ -120,10 +123,7 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
   }
 
   if (e.call != Call::Positive) return out;
-  // The artefact rules take the Norm value from the curve with its spikes taken out: a deviant
-  // reading at Norm Time moves the Norm value.
-  const bool viewed = settings.artefactRules && std::isfinite(e.normLevel);
-  out.result = ttpOfRise(blocks, channel, settings, e, viewed ? e.normLevel : baseline);
+  out.result = ttpOfRise(blocks, channel, settings, e, baseline);
   out.threshold = thresholdFor(settings.method, e, facts.levels[c]);
   if (!ttpDefined(out.result, channel)) {
     // The method's own curve cannot carry the TTP (a zero divisor, or a tangent that never

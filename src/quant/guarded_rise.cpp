@@ -182,6 +182,23 @@ void noRise(const RiseView& view, const Sizes& z, const RiseScan& scan, RiseEvid
     }
 }
 
+// The baseline where the rise leaves it: the median of the last shortest baseline (two peak
+// fits) before the foot, leaving out spikes. A drifting baseline is met where the rise leaves
+// it, not where it stood at Norm Time, and a step or a deviant reading further back does not
+// count.
+void setFootLevel(const RiseView& view, const Sizes& z, RiseEvidence& e) {
+  std::vector<double> levels;
+  for (int i = std::max(e.windowFirst, e.foot - z.baseline); i <= e.foot; ++i)
+    if (view.spiked()[static_cast<std::size_t>(i)] == 0) levels.push_back(at(view.level(), i));
+  if (levels.empty()) {
+    e.footLevel = at(view.level(), e.windowFirst);
+    return;
+  }
+  const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+  std::nth_element(levels.begin(), middle, levels.end());
+  e.footLevel = *middle;
+}
+
 // A spike the view took out where it could have mattered: in the window, up to the top of the
 // rise (or anywhere in the window without one).
 void flagSpikes(const RiseView& view, RiseEvidence& e) {
@@ -212,16 +229,18 @@ RiseEvidence assessGuardedRise(const ChannelCurves& curves, const SearchSettings
   if (!rise::searchable(curves, settings, z.n, z.baseline, z.scales.hold, e)) return e;
 
   RiseView view = viewOf(curves, z, e);
-  e.normLevel = at(view.level(), e.windowFirst);
   const ScanRange range{e.windowFirst, e.windowLast, z.baseline, z.peakFit, view.spiked()};
   const Search forwards = findRise(view, range, z, e);
   if (forwards.scan.found) {
     riseFromBaseline(view, z, forwards, e);
     findSteepestPoint(view, settings, z, e);
     setLevelThreshold(view, z, forwards.scan, e);
+    setFootLevel(view, z, e);
     flagSpikes(view, e);
     return e;
   }
+  // Without a baseline in front of the rise, the tangent meets the level at Norm Time.
+  e.footLevel = at(view.level(), e.windowFirst);
   if (guarded::riseBeforeWindow(view, z, settings, e)) {
     findSteepestPoint(view, settings, z, e);
   } else {

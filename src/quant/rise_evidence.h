@@ -35,9 +35,9 @@ struct RiseEvidence {
   double baseline = kNaN;  // median of the baseline stretch, counts
   double spread = kNaN;    // its robust standard deviation, counts
   double threshold = kNaN; // the level the curve stays above from the crossing on, counts
-  // With the artefact rules: the level at Norm Time with spikes and steps taken out, where the
-  // linear intercept's tangent meets the baseline, counts; NaN otherwise.
-  double normLevel = kNaN;
+  // With the artefact rules: the baseline where the rise leaves it, which the linear intercept's
+  // tangent meets, counts; NaN otherwise.
+  double footLevel = kNaN;
   int windowFirst = -1; // the search window's samples
   int windowLast = -1;
   // Positive only: the last sample at the baseline before the rise, the first sample from which
