@@ -10,6 +10,8 @@
 #include "quant/rise_window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -231,6 +233,10 @@ RiseEvidence assessGuardedRise(const ChannelCurves& curves, const SearchSettings
   RiseView view = viewOf(curves, z, e);
   const ScanRange range{e.windowFirst, e.windowLast, z.baseline, z.peakFit, view.spiked()};
   const Search forwards = findRise(view, range, z, e);
+  if (std::getenv("QDBG")) {
+    std::fprintf(stderr, "n %d wf %d wl %d hold %d reading %d found %d cand %d foot %d med %g sig %g thr %g flags %s\n", z.n, e.windowFirst, e.windowLast, z.scales.hold, z.scales.reading, forwards.scan.found, forwards.scan.candidate, forwards.foot, forwards.scan.median, forwards.scan.sigma, forwards.scan.threshold, flagCodes(e.flags).c_str());
+    for (int i = e.windowFirst; i < z.n; i += 60) std::fprintf(stderr, "  %g view %g held %g slope %g\n", at(curves.time, i), at(view.level(), i), at(view.held(), i), at(curves.slope, i));
+  }
   if (forwards.scan.found) {
     riseFromBaseline(view, z, forwards, e);
     findSteepestPoint(view, settings, z, e);

@@ -31,6 +31,22 @@ double medianOf(std::span<const double> x, int first, int last) {
   return *middle;
 }
 
+// The least-squares straight line through the samples from `first` to `last`, at sample `at`.
+double lineAt(std::span<const double> x, int first, int last, int where) {
+  double n = 0, su = 0, sv = 0, suu = 0, suv = 0;
+  for (int i = first; i <= last; ++i) {
+    const double u = i - where, v = x[static_cast<std::size_t>(i)];
+    n += 1;
+    su += u;
+    sv += v;
+    suu += u * u;
+    suv += u * v;
+  }
+  const double denominator = n * suu - su * su;
+  const double slope = denominator > 0 ? (n * suv - su * sv) / denominator : 0.0;
+  return (sv - slope * su) / n; // the line's value at u = 0
+}
+
 // Where the curve climbs most within `span` samples, for starts from `first` to `last`.
 int steepestClimb(std::span<const double> level, int first, int last, int span) {
   int best = first;
@@ -135,6 +151,10 @@ void RiseView::removeStep(const Step& step) {
     double& v = level_[static_cast<std::size_t>(j)];
     v -= j >= step.to ? step.height : std::clamp(v - step.base, 0.0, step.height);
   }
+  // The jump and the spline's ripple around it say nothing of the baseline's noise.
+  for (int j = std::max(0, step.from - step.ripple);
+       j <= std::min(size() - 1, step.to + step.ripple); ++j)
+    spiked_[static_cast<std::size_t>(j)] = 1;
   refreshHeld();
 }
 
@@ -160,7 +180,18 @@ std::optional<Step> stepAt(std::span<const double> level, int foot, int candidat
   while (to < n - 1 && at(level, to) < base + 0.9 * height)
     ++to;
   if (at(level, to) < base + 0.9 * height || to - from > half) return std::nullopt;
-  return Step{from, to, base, height};
+  // The height of the jump itself: between straight lines through a hold on either side (past the
+  // spline's ripple), where the jump is halfway. The medians a hold apart would add a drift's
+  // climb over that hold to it.
+  const int ripple = kRippleReadings * scales.reading;
+  const int middle = (from + to) / 2;
+  const double before =
+      lineAt(level, std::max(0, from - ripple - scales.hold), std::max(0, from - ripple), middle);
+  const double past = lineAt(level, std::min(n - 1, to + ripple),
+                             std::min(n - 1, to + ripple + scales.hold), middle);
+  const double jump = past - before;
+  if (!(jump > 0)) return std::nullopt;
+  return Step{from, to, before, jump, ripple};
 }
 
 std::optional<int> fallsBack(std::span<const double> level, int candidate, double threshold,

@@ -25,12 +25,13 @@ struct ArtefactScales {
 };
 
 // A jump of `height` from the level `base`, from sample `from` (the last at a tenth of the
-// jump) to `to` (the first at nine tenths).
+// jump) to `to` (the first at nine tenths), with the spline's ripple `ripple` samples either side.
 struct Step {
   int from = 0;
   int to = 0;
   double base = 0;
   double height = 0;
+  int ripple = 0;
 };
 
 // The curve as the rise rules judge it. Spikes are taken out first: wherever the channel's
@@ -55,7 +56,7 @@ public:
   // The usual scatter of the channel's level about its running median (0 when it never leaves
   // it): the noise a spike stands out of.
   double scatter() const { return scatter_; }
-  // Non-zero where a spike was taken out: samples a baseline must not take.
+  // Non-zero where a spike or a step was taken out: samples a baseline must not take.
   std::span<const unsigned char> spiked() const { return spiked_; }
 
   // Takes the step out: every sample from its end on is lowered by its height, the jump itself
