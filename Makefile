@@ -22,7 +22,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-de
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: run test deps build asan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
-        realdata package package-check clean
+        realdata artefacts package package-check clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -141,6 +141,15 @@ REALDATA ?= ../shared/realdata
 realdata: build
 	$(call install_missing,python3)
 	python3 tools/realdata_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis
+
+# Instrument artefacts (spikes, steps, humps, drift, noise, thinner sampling, scale, a falling
+# plateau, an early rise) added to the same runs one at a time: negatives turned positive,
+# positives lost and the largest TTP shift per method, in decades. BEFORE=another build of
+# quelt-analysis puts its figures beside. Not part of CI.
+BEFORE ?=
+artefacts: build
+	$(call install_missing,python3)
+	python3 tools/artefact_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis $(if $(BEFORE),--before $(BEFORE))
 
 clean:
 	rm -rf build

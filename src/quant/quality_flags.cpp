@@ -20,8 +20,8 @@ constexpr std::array<FlagText, kFlagCount> kFlagTexts{{
      "The run ends before Norm Time, or its readings lie further apart than a quarter of the "
      "Peak Width: check the time scale of the column format and the Peak Width."},
     {"window-too-short",
-     "The search window holds less than a Peak Width and a quarter of data: too little to tell "
-     "a rise from the baseline."},
+     "The search window holds less than a Peak Width and a quarter of data (with Auto, at least "
+     "a Peak Width and four readings): too little to tell a rise from the baseline."},
     {"ttp-at-window-start",
      "The TTP lies at the start of the search window: the rise had begun by Norm Time, so it "
      "is no onset. Set Norm Time earlier."},
