@@ -101,13 +101,20 @@ std::optional<double> autoThreshold(const ProcessedBlocks& blocks, const RunFact
 
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
                                   const SearchSettings& settings) {
+  if (!facts.present[static_cast<std::size_t>(channel)])
+    return findChannelOutcome(blocks, facts, channel, settings, {});
+  return findChannelOutcome(blocks, facts, channel, settings,
+                            assessChannel(blocks, facts, channel, settings));
+}
+
+ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                                  const SearchSettings& settings, const RiseEvidence& e) {
   ChannelOutcome out;
   const auto c = static_cast<std::size_t>(channel);
   if (!facts.present[c]) {
     out.flags.add(Flag::NoChannel);
     return out;
   }
-  const RiseEvidence e = assessChannel(blocks, facts, channel, settings);
   out.call = e.call;
   out.snr = e.snr;
   out.flags = e.flags;

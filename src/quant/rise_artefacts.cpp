@@ -68,8 +68,8 @@ RiseView::RiseView(const ChannelCurves& curves, int first, const ArtefactScales&
 void RiseView::removeSpikes(const ChannelCurves& curves, int first, const ArtefactScales& scales) {
   const int n = size();
   if (first >= n) return;
-  // Some 32 values a side are plenty for a median; more samples only cost time.
-  const int stride = std::max(1, scales.hold / 32);
+  // Some 16 values a side are plenty for a median; more samples only cost time.
+  const int stride = std::max(1, scales.hold / 16);
   const auto from = static_cast<std::size_t>(first);
   std::vector<double> median(level_.size());
   numeric::runningMedian(std::span<const double>(level_).subspan(from), scales.hold / stride,
