@@ -1,6 +1,5 @@
 #include "quant/guarded_rise.h"
 
-#include "numeric/order_statistics.h"
 #include "numeric/peak_detector.h"
 #include "numeric/running_minimum.h"
 #include "quant/early_rise.h"
@@ -10,8 +9,6 @@
 #include "quant/rise_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -35,7 +32,7 @@ constexpr int kMostSteps = 8;
 
 // What the scan through the window made of the curve: the accepted candidate (found) or the
 // last one tried, and where the accepted rise left the baseline.
-struct Search {
+struct ScanOutcome {
   RiseScan scan;
   int foot = -1;
 };
@@ -49,10 +46,10 @@ int footOf(std::span<const double> level, const RiseScan& scan, int windowFirst)
 
 // Scans the window for a rise that holds, passing over humps that fall back and taking steps
 // out of the curve (the search then starts again on the curve without them).
-Search findRise(RiseView& view, const ScanRange& range, const Sizes& z, RiseEvidence& e) {
+ScanOutcome findRise(RiseView& view, const ScanRange& range, const Sizes& z, RiseEvidence& e) {
   for (int steps = 0;; ++steps) {
     RiseScanner scanner(view.level(), view.held(), range);
-    Search s{scanner.next(0)};
+    ScanOutcome s{scanner.next(0)};
     while (s.scan.found) {
       s.foot = footOf(view.level(), s.scan, range.first);
       const auto back = fallsBack(view.level(), s.scan.candidate, s.scan.threshold, z.scales);
@@ -79,7 +76,7 @@ int crossingOf(const RiseView& view, double threshold, const RiseEvidence& e, co
   return j;
 }
 
-void riseFromBaseline(const RiseView& view, const Sizes& z, const Search& s, RiseEvidence& e) {
+void riseFromBaseline(const RiseView& view, const Sizes& z, const ScanOutcome& s, RiseEvidence& e) {
   const RiseScan& scan = s.scan;
   e.call = Call::Positive;
   e.baseline = scan.median;
@@ -232,11 +229,7 @@ RiseEvidence assessGuardedRise(const ChannelCurves& curves, const SearchSettings
 
   RiseView view = viewOf(curves, z, e);
   const ScanRange range{e.windowFirst, e.windowLast, z.baseline, z.peakFit, view.spiked()};
-  const Search forwards = findRise(view, range, z, e);
-  if (std::getenv("QDBG")) {
-    std::fprintf(stderr, "n %d wf %d wl %d hold %d reading %d found %d cand %d foot %d med %g sig %g thr %g flags %s\n", z.n, e.windowFirst, e.windowLast, z.scales.hold, z.scales.reading, forwards.scan.found, forwards.scan.candidate, forwards.foot, forwards.scan.median, forwards.scan.sigma, forwards.scan.threshold, flagCodes(e.flags).c_str());
-    for (int i = e.windowFirst; i < z.n; i += 60) std::fprintf(stderr, "  %g view %g held %g slope %g\n", at(curves.time, i), at(view.level(), i), at(view.held(), i), at(curves.slope, i));
-  }
+  const ScanOutcome forwards = findRise(view, range, z, e);
   if (forwards.scan.found) {
     riseFromBaseline(view, z, forwards, e);
     findSteepestPoint(view, settings, z, e);

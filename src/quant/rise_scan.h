@@ -39,9 +39,11 @@ struct RiseScan {
 // the first half of the window before it: its median and spread, and the straight line fitted
 // to it, whichever lies higher at the candidate. The half keeps a slowly starting rise out of
 // its own baseline; the spread (which a drift widens) and the line keep a steady drift from
-// ever counting. When nothing is found, the fields describe the last candidate tried.
-// `sustained` is the curve's forwardMinimum over `sustain` samples. All samples from `first` on
-// must be finite.
+// ever counting. Samples left out (range.leftOut) are skipped, and the stretch then reaches on
+// to as many samples as the half would hold. When nothing is found, the fields describe the last
+// candidate tried. `sustained` is the curve's forwardMinimum over the span a rise must hold (the
+// caller's choice; `sustain` samples before its end are never candidates). All samples from
+// `first` on must be finite.
 RiseScan scanForRise(std::span<const double> curve, std::span<const double> sustained,
                      const ScanRange& range);
 
