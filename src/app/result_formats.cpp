@@ -6,6 +6,11 @@
 
 namespace quelt::app {
 
+using text::jsonString;
+using text::jsonNumber;
+using text::jsonBool;
+using text::JsonObject;
+
 namespace {
 
 std::optional<double> low(const std::optional<ConcentrationRecord>& c) {

@@ -113,11 +113,12 @@ protected:
     dialogs().answer(path.string());
     Results results;
     if (press(MP::Load) != 0) return results;
+    const ProcessedRun processed = processedRun();
     for (int c = 0; c < 2; ++c)
       for (int method : {Method::LinearIntercept, Method::DifferentialPeak}) {
         SearchSettings s = readSearchSettings();
         s.method = method;
-        const ChannelOutcome o = findChannelOutcome(processedBlocks(), readRunFacts(), c, s);
+        const ChannelOutcome o = findChannelOutcome(processed.blocks(), readRunFacts(), c, s);
         results[static_cast<std::size_t>(c)].call = o.call;
         results[static_cast<std::size_t>(c)].ttps[static_cast<std::size_t>(method)] = foundTtp(o);
       }
