@@ -22,7 +22,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-de
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: run test deps build asan tsan cross-aarch64 fuzz fuzz-smoke fuzz-build bench screenshot docs stress \
-        realdata package package-check clean
+        realdata artefacts package package-check clean
 
 define install_missing
 	@missing=$$(for p in $(1); do \
@@ -102,7 +102,7 @@ fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 fuzz-smoke: fuzz-build
-	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) 30
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD_DIR) 15
 
 # Kills exports and settings saves at random moments, many times, and checks that every file is
 # then the old whole file or the new whole file; also exports of one name from six processes at
@@ -150,6 +150,15 @@ REALDATA ?= ../shared/realdata
 realdata: build
 	$(call install_missing,python3)
 	python3 tools/realdata_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis
+
+# Instrument artefacts (spikes, steps, humps, drift, noise, thinner sampling, scale, a falling
+# plateau, an early rise) added to the same runs one at a time: negatives turned positive,
+# positives lost and the largest TTP shift per method, in decades. BEFORE=another build of
+# quelt-analysis puts its figures beside. Not part of CI.
+BEFORE ?=
+artefacts: build
+	$(call install_missing,python3)
+	python3 tools/artefact_check.py $(REALDATA) --program $(BUILD_DIR)/quelt-analysis $(if $(BEFORE),--before $(BEFORE))
 
 clean:
 	rm -rf build

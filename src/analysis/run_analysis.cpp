@@ -134,6 +134,7 @@ quant::SearchSettings searchSettingsOf(const SettingValues& v, double interval, 
       v.integer(Setting::DecimationType) != 0 ? v.number(Setting::DecimationRes) : interval;
   s.width = quant::peakFitWidth(v.number(Setting::PeakWidth), spacing, samples);
   s.autoThreshold = v.isOn(Setting::AutoThreshold);
+  s.artefactRules = s.autoThreshold;
   return s;
 }
 

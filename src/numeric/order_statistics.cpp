@@ -64,11 +64,30 @@ RobustSpread robustSpread(const PrefixQuantiles& quantiles) {
           (quantiles.quantile(0.75) - quantiles.quantile(0.25)) / kQuartileRangePerSigma};
 }
 
+namespace {
+
+// The q-quantile of values as PrefixQuantiles::quantile gives it, by selection: the k-th and the
+// next order statistic, without sorting them all.
+double selectQuantile(std::vector<double>& values, double q) {
+  const int count = static_cast<int>(values.size());
+  const double h = (count - 1) * q;
+  const int below = static_cast<int>(std::floor(h));
+  const auto k = values.begin() + below;
+  std::nth_element(values.begin(), k, values.end());
+  const double lower = *k;
+  const double upper = below + 1 < count ? *std::min_element(k + 1, values.end()) : lower;
+  return lower + (upper - lower) * (h - below);
+}
+
+} // namespace
+
 RobustSpread robustSpread(std::span<const double> values) {
-  PrefixQuantiles quantiles(values);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    quantiles.addNext();
-  return robustSpread(quantiles);
+  if (values.empty()) return {};
+  std::vector<double> work(values.begin(), values.end());
+  const double median = selectQuantile(work, 0.5);
+  const double upper = selectQuantile(work, 0.75);
+  const double lower = selectQuantile(work, 0.25);
+  return {median, (upper - lower) / kQuartileRangePerSigma};
 }
 
 } // namespace quelt::numeric

@@ -35,7 +35,10 @@ ChannelResult ttpOfRise(const ProcessedBlocks& b, int channel, const SearchSetti
   case Method::LinearIntercept: {
     const bool sample = s.actualGain || !e.peak.fitted;
     const double slope = sample ? b.diff.at(channel + 1, e.peak.index) : e.peak.height;
-    return tangentToBaseline(b, channel, e.peak.index, slope, baseline);
+    // The artefact rules meet the baseline where the rise leaves it: a drift, or a deviant
+    // reading at Norm Time, moves the Norm value.
+    const bool own = s.artefactRules && std::isfinite(e.footLevel);
+    return tangentToBaseline(b, channel, e.peak.index, slope, own ? e.footLevel : baseline);
   }
   case Method::DifferentialPeak:
     return {Curve::Differentiated, e.peak.index, std::nullopt, e.peak.index};
@@ -107,13 +110,20 @@ std::optional<double> autoThreshold(const ProcessedBlocks& blocks, const RunFact
 
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
                                   const SearchSettings& settings) {
+  if (!facts.present[static_cast<std::size_t>(channel)])
+    return findChannelOutcome(blocks, facts, channel, settings, {});
+  return findChannelOutcome(blocks, facts, channel, settings,
+                            assessChannel(blocks, facts, channel, settings));
+}
+
+ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                                  const SearchSettings& settings, const RiseEvidence& e) {
   ChannelOutcome out;
   const auto c = static_cast<std::size_t>(channel);
   if (!facts.present[c]) {
     out.flags.add(Flag::NoChannel);
     return out;
   }
-  const RiseEvidence e = assessChannel(blocks, facts, channel, settings);
   out.call = e.call;
   out.snr = e.snr;
   out.flags = e.flags;

@@ -55,6 +55,10 @@ std::optional<double> autoThreshold(const ProcessedBlocks& blocks, const RunFact
 // typed Value, exactly as ever, judged against the rise.
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
                                   const SearchSettings& settings);
+// The same from the channel's evidence assessed already (with the same window, Peak Width and
+// rules: the method, the Value and Auto do not enter it).
+ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                                  const SearchSettings& settings, const RiseEvidence& evidence);
 
 // The TTP in minutes an outcome's cursor goes to: the time of the found sample. None when the
 // search found nothing.

@@ -26,14 +26,17 @@ std::array<std::optional<double>, kMethodCount> ttpsByMethod(const ProcessedBloc
                                                              const SearchSettings& settings,
                                                              const ChannelOutcome& selected) {
   std::array<std::optional<double>, kMethodCount> ttps;
+  // One assessment of the channel serves every method.
+  std::optional<RiseEvidence> evidence;
   for (int method = 0; method < kMethodCount; ++method) {
     const auto i = static_cast<std::size_t>(method);
     if (method == settings.method) {
       ttps[i] = foundTtp(selected);
       continue;
     }
-    ttps[i] =
-        foundTtp(findChannelOutcome(blocks, facts, channel, settingsForMethod(settings, method)));
+    if (!evidence) evidence = assessChannel(blocks, facts, channel, settings);
+    ttps[i] = foundTtp(
+        findChannelOutcome(blocks, facts, channel, settingsForMethod(settings, method), *evidence));
   }
   return ttps;
 }

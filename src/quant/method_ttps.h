@@ -7,8 +7,9 @@
 // in its method's unit: the two peak methods share it (a derivative peak height in counts per
 // second), while the level methods' Values are a ratio to the baseline and a fraction between
 // Norm and Pos. So another method runs with the typed Value when its unit is the selected
-// method's, and otherwise with the Value derived from the channel's own rise (as Auto would).
-// With Auto on, every method derives its own.
+// method's, and otherwise with the Value derived from the channel's own rise (as Auto did before
+// its artefact rules: a search without Auto keeps every earlier result). With Auto on, every
+// method derives its own by the artefact rules.
 
 #include "quant/channel_outcome.h"
 

@@ -20,8 +20,8 @@ constexpr std::array<FlagText, kFlagCount> kFlagTexts{{
      "The run ends before Norm Time, or its readings lie further apart than a quarter of the "
      "Peak Width: check the time scale of the column format and the Peak Width."},
     {"window-too-short",
-     "The search window holds less than a Peak Width and a quarter of data: too little to tell "
-     "a rise from the baseline."},
+     "The search window holds less than a Peak Width and a quarter of data (with Auto, at least "
+     "a Peak Width and four readings): too little to tell a rise from the baseline."},
     {"ttp-at-window-start",
      "The TTP lies at the start of the search window: the rise had begun by Norm Time, so it "
      "is no onset. Set Norm Time earlier."},
@@ -30,6 +30,12 @@ constexpr std::array<FlagText, kFlagCount> kFlagTexts{{
      "point is not in the data, and the TTP is the steepest point seen."},
     {"saturated",
      "A reading of this channel reached the Saturation value: the top of the curve is cut off."},
+    {"spike",
+     "One or two readings in the search window jump far out of the baseline and fall back: "
+     "passed over, not taken for a rise. Check the instrument or the well."},
+    {"step",
+     "The baseline jumps within a few readings to a new level and stays there: not taken for "
+     "a rise; the search went on from the new level. Check the instrument or the well."},
     {"weak-rise",
      "The rise is less than twenty baseline spreads: the TTP sits high on the rise and moves "
      "with the noise."},

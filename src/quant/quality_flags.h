@@ -25,12 +25,14 @@ enum class Flag : std::uint8_t {
   TtpAtWindowStart,
   RiseUnfinished,
   Saturated,
+  Spike,
+  Step,
   WeakRise,
   NoisePeak,
   LateRise,
   NegativeControlPositive,
 };
-inline constexpr int kFlagCount = 11;
+inline constexpr int kFlagCount = 13;
 
 // A set of flags, listed in the order of Flag.
 class FlagSet {

@@ -2,7 +2,9 @@
 
 #include "numeric/peak_detector.h"
 #include "numeric/running_minimum.h"
+#include "quant/guarded_rise.h"
 #include "quant/rise_scan.h"
+#include "quant/rise_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,75 +15,14 @@ namespace quelt::quant {
 
 namespace {
 
-// Below twice the detection threshold the threshold lies above the middle of the rise.
-constexpr double kWeakSpreads = 2 * kThresholdSpreads;
+using rise::at;
+using rise::maximumOver;
 
 struct Sizes {
   int n;        // samples of the block
   int sustain;  // a rise must stay up this long: one peak fit (a quarter of the Peak Width)
   int baseline; // the shortest baseline a threshold is built from: two peak fits
 };
-
-int sampleCount(const ChannelCurves& c) {
-  return static_cast<int>(std::min({c.time.size(), c.level.size(), c.slope.size()}));
-}
-
-double at(std::span<const double> x, int i) {
-  return x[static_cast<std::size_t>(i)];
-}
-
-// The search window's first and last samples (both ends inclusive); first is n when the run
-// ends before Norm Time.
-void findWindow(const ChannelCurves& c, const SearchSettings& s, int n, RiseEvidence& e) {
-  e.windowFirst = n;
-  e.windowLast = -1;
-  for (int i = 0; i < n; ++i) {
-    const double t = at(c.time, i);
-    if (!(t >= s.normTime)) continue;
-    if (!(t <= s.posTime)) break;
-    if (e.windowFirst == n) e.windowFirst = i;
-    e.windowLast = i;
-  }
-}
-
-bool finiteFrom(std::span<const double> x, int first, int n) {
-  return std::all_of(x.begin() + first, x.begin() + n, [](double v) { return std::isfinite(v); });
-}
-
-bool readingsTooSparse(const ChannelCurves& c, const Sizes& z, double readingInterval) {
-  if (!(readingInterval > 0) || z.n < 2) return false;
-  const double step = (at(c.time, z.n - 1) - at(c.time, 0)) / (z.n - 1);
-  return readingInterval > z.sustain * step;
-}
-
-// Whether the window can be searched at all; otherwise the evidence is an invalid call.
-bool searchable(const ChannelCurves& c, const SearchSettings& s, const Sizes& z,
-                RiseEvidence& e) {
-  if (e.windowFirst >= z.n || e.windowLast < e.windowFirst) {
-    // A run that ends before Norm Time was most likely read in the wrong time unit; a longer one
-    // merely has no sample between Norm Time and Pos End Time.
-    const bool endsEarly = z.n == 0 || !(at(c.time, z.n - 1) >= s.normTime);
-    e.flags.add(endsEarly ? Flag::TimeScaleSuspect : Flag::WindowTooShort);
-    return false;
-  }
-  if (e.windowLast - e.windowFirst < 2 * z.baseline ||
-      z.n - 1 - e.windowFirst < 2 * z.baseline + z.sustain) {
-    e.flags.add(Flag::WindowTooShort);
-    return false;
-  }
-  if (!finiteFrom(c.level, e.windowFirst, z.n) || !finiteFrom(c.slope, e.windowFirst, z.n)) {
-    e.flags.add(Flag::UndefinedCurve);
-    return false;
-  }
-  return true;
-}
-
-double maximumOver(std::span<const double> x, int first, int last) {
-  double best = -std::numeric_limits<double>::infinity();
-  for (int i = first; i <= last; ++i)
-    best = std::max(best, at(x, i));
-  return best;
-}
 
 // Where the rise ends (the curve falls back below the threshold) and where it reaches the
 // neighbourhood of its highest sustained level; then its signal-to-noise figure.
@@ -208,11 +149,14 @@ bool risenBeforeWindow(const RiseScan& backwards, const Sizes& z, const RiseEvid
 
 RiseEvidence assessRise(const ChannelCurves& curves, const SearchSettings& settings,
                         double readingInterval) {
+  if (settings.artefactRules) return assessGuardedRise(curves, settings, readingInterval);
   RiseEvidence e;
-  const Sizes z{sampleCount(curves), std::max(settings.width, 1), 2 * std::max(settings.width, 1)};
-  findWindow(curves, settings, z.n, e);
-  if (readingsTooSparse(curves, z, readingInterval)) e.flags.add(Flag::TimeScaleSuspect);
-  if (!searchable(curves, settings, z, e)) return e;
+  const Sizes z{rise::sampleCount(curves), std::max(settings.width, 1),
+                2 * std::max(settings.width, 1)};
+  rise::findWindow(curves, settings, z.n, e);
+  if (rise::readingsTooSparse(curves, z.n, z.sustain, readingInterval))
+    e.flags.add(Flag::TimeScaleSuspect);
+  if (!rise::searchable(curves, settings, z.n, z.baseline, z.sustain, e)) return e;
 
   const auto level = curves.level.first(static_cast<std::size_t>(z.n));
   const auto buffer = std::make_unique_for_overwrite<double[]>(level.size());

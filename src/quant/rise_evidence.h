@@ -35,7 +35,10 @@ struct RiseEvidence {
   double baseline = kNaN;  // median of the baseline stretch, counts
   double spread = kNaN;    // its robust standard deviation, counts
   double threshold = kNaN; // the level the curve stays above from the crossing on, counts
-  int windowFirst = -1;    // the search window's samples
+  // With the artefact rules: the baseline where the rise leaves it, which the linear intercept's
+  // tangent meets, counts; NaN otherwise.
+  double footLevel = kNaN;
+  int windowFirst = -1; // the search window's samples
   int windowLast = -1;
   // Positive only: the last sample at the baseline before the rise, the first sample from which
   // the curve stays above the threshold, the first within kThresholdSpreads spreads of the

@@ -2,6 +2,7 @@
 
 // Finding where a curve leaves its baseline for good, without being told how noisy it is.
 
+#include <memory>
 #include <span>
 
 namespace quelt::quant {
@@ -10,6 +11,8 @@ namespace quelt::quant {
 // baseline: the customary detection threshold of real-time amplification, and far more than
 // noise or wander reach within a sustained stretch.
 inline constexpr double kThresholdSpreads = 10.0;
+// Below twice the detection threshold the threshold lies above the middle of the rise.
+inline constexpr double kWeakSpreads = 2 * kThresholdSpreads;
 
 // Samples of the curve the scan works on. The search window runs from `first` to `last`
 // (inclusive); the samples after it are used only to see whether a rise is sustained.
@@ -18,6 +21,8 @@ struct ScanRange {
   int last = 0;
   int baselineMinimum = 1; // the fewest baseline samples a threshold may be built from
   int sustain = 1;         // samples after a candidate that must stay above the threshold
+  // Samples the baseline must not take (non-zero), as long as the curve; empty: none.
+  std::span<const unsigned char> leftOut = {};
 };
 
 struct RiseScan {
@@ -34,10 +39,38 @@ struct RiseScan {
 // the first half of the window before it: its median and spread, and the straight line fitted
 // to it, whichever lies higher at the candidate. The half keeps a slowly starting rise out of
 // its own baseline; the spread (which a drift widens) and the line keep a steady drift from
-// ever counting. When nothing is found, the fields describe the last candidate tried.
-// `sustained` is the curve's forwardMinimum over `sustain` samples. All samples from `first` on
-// must be finite.
+// ever counting. Samples left out (range.leftOut) are skipped, and the stretch then reaches on
+// to as many samples as the half would hold. When nothing is found, the fields describe the last
+// candidate tried. `sustained` is the curve's forwardMinimum over the span a rise must hold (the
+// caller's choice; `sustain` samples before its end are never candidates). All samples from
+// `first` on must be finite.
 RiseScan scanForRise(std::span<const double> curve, std::span<const double> sustained,
                      const ScanRange& range);
+
+// The same scan taken up again after a candidate that was turned down: each call goes on from
+// a later sample, with the baseline figures a scan from the start would have had there.
+class RiseScanner {
+public:
+  RiseScanner(std::span<const double> curve, std::span<const double> sustained,
+              const ScanRange& range);
+  ~RiseScanner();
+  RiseScanner(const RiseScanner&) = delete;
+  RiseScanner& operator=(const RiseScanner&) = delete;
+
+  // The first candidate at or after `from` (and after every sample tried before). When none is
+  // left, the fields describe the last candidate tried, from this call or an earlier one.
+  RiseScan next(int from);
+
+private:
+  class Baseline;
+  std::span<const double> sustained_;
+  int firstCandidate_;
+  int last_;
+  int refresh_;
+  int sustain_;
+  int tried_ = -1; // the last sample tried
+  RiseScan scan_;
+  std::unique_ptr<Baseline> baseline_;
+};
 
 } // namespace quelt::quant

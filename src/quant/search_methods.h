@@ -25,6 +25,10 @@ struct SearchSettings {
   bool actualGain = false;
   int width = 3;              // peak-fit width in samples
   bool autoThreshold = false; // derive the Value from each channel's own rise
+  // Judge the rise by the rules that instrument artefacts cannot fool (spikes, steps, humps, a
+  // rise under way at Norm Time) and put the level methods' threshold on the rise's amplitude.
+  // On with Auto; off, every call, flag and TTP is what it always was.
+  bool artefactRules = false;
 };
 
 // The processed curves a search works on; they share one time axis.

@@ -38,6 +38,7 @@ SearchSettings readSearchSettings() {
   s.width = peakFitWidth(panel::getDouble(panel::mainpanel, MP::PeakWidth), sampleSpacing(),
                          session::diffData.count);
   s.autoThreshold = panel::getInt(panel::mainpanel, MP::AutoThreshold) != 0;
+  s.artefactRules = s.autoThreshold;
   return s;
 }
 

@@ -10,6 +10,8 @@
 #include "panel/main_panel.h"
 #include "panel/number_format.h"
 #include "panel/toolkit.h"
+#include "quant/channel_outcome.h"
+#include "session/search_inputs.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,23 @@ std::array<std::array<std::optional<double>, 4>, 2> selectedTtps(bool autoThresh
   return ttps;
 }
 
+// Each method's TTP with the Value derived from the rise by the rules of a search with Auto off:
+// the earlier rules, without the artefact rules that Auto brings.
+std::array<std::array<std::optional<double>, 4>, 2> derivedTtps() {
+  std::array<std::array<std::optional<double>, 4>, 2> ttps;
+  quant::SearchSettings s = session::readSearchSettings();
+  s.autoThreshold = true;
+  s.artefactRules = false;
+  const session::ProcessedRun processed = session::processedRun();
+  for (int method = 0; method < 4; ++method) {
+    s.method = method;
+    for (int c = 0; c < 2; ++c)
+      ttps[static_cast<std::size_t>(c)][static_cast<std::size_t>(method)] = quant::foundTtp(
+          quant::findChannelOutcome(processed.blocks(), session::readRunFacts(), c, s));
+  }
+  return ttps;
+}
+
 TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUnit) {
   // With the negatives subtracted, a typed peak height of 0 finds an early noise peak, which
   // the Value derived from the rise does not.
@@ -128,25 +147,26 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
     }
   }
   // A typed peak height (counts per second) holds for both peak methods; the level methods
-  // derive their own.
+  // derive their own, by the rules of a search without Auto.
   const double peak = 0.0;
   const auto typed = selectedTtps(false, peak);
+  const auto derived = derivedTtps();
   ASSERT_NE(typed[0][1], automatic[0][1]) << "the typed Value must make a difference here";
   panel::setInt(panel::mainpanel, MP::SearchType, 1);
   const ResultRecord r = recordOfPanel("run.csv", true);
   for (std::size_t c = 0; c < 2; ++c) {
     EXPECT_EQ(r.channels[c].ttpByMethod[0], typed[c][0]);
     EXPECT_EQ(r.channels[c].ttpByMethod[1], typed[c][1]);
-    EXPECT_EQ(r.channels[c].ttpByMethod[2], automatic[c][2]);
-    EXPECT_EQ(r.channels[c].ttpByMethod[3], automatic[c][3]);
+    EXPECT_EQ(r.channels[c].ttpByMethod[2], derived[c][2]);
+    EXPECT_EQ(r.channels[c].ttpByMethod[3], derived[c][3]);
   }
   // and the other way round: a typed level is the normalised method's alone.
   panel::setInt(panel::mainpanel, MP::SearchType, 2);
   panel::setDouble(panel::mainpanel, MP::SearchVal, 1.5);
   const ResultRecord level = recordOfPanel("run.csv", true);
-  EXPECT_EQ(level.channels[0].ttpByMethod[0], automatic[0][0]);
-  EXPECT_EQ(level.channels[0].ttpByMethod[1], automatic[0][1]);
-  EXPECT_EQ(level.channels[0].ttpByMethod[3], automatic[0][3]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[0], derived[0][0]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[1], derived[0][1]);
+  EXPECT_EQ(level.channels[0].ttpByMethod[3], derived[0][3]);
   EXPECT_EQ(level.channels[0].ttpByMethod[2], level.channels[0].ttp);
 }
 

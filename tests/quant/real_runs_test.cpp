@@ -2,6 +2,7 @@
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "real_runs.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -18,41 +19,12 @@ namespace quelt::quant {
 namespace {
 
 namespace MP = panel::MainPanel;
-using quelt::test::readFile;
-using quelt::test::sourcePath;
 
-constexpr const char* kMinutes = "60000,5|0:2,3,0,4,5,0";
-constexpr const char* kSeconds = "1000,5|0:2,3,0,4,5,0";
-
-// One line of a five-column run file: index, time A, A, time B, B.
-struct Reading {
-  double index, timeA, a, timeB, b;
-};
-
-std::vector<Reading> readRun(const std::string& name) {
-  std::istringstream text(readFile(sourcePath("tests/data/realdata/" + name)));
-  std::vector<Reading> readings;
-  std::string line;
-  std::getline(text, line); // column names
-  while (std::getline(text, line)) {
-    Reading r{};
-    if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &r.index, &r.timeA, &r.a, &r.timeB,
-                    &r.b) == 5)
-      readings.push_back(r);
-  }
-  return readings;
-}
-
-std::string runText(const std::vector<Reading>& readings) {
-  std::string text = "Index,Time A,A,Time B,B\n";
-  char line[200];
-  for (const Reading& r : readings) {
-    std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g\n", r.index, r.timeA, r.a,
-                  r.timeB, r.b);
-    text += line;
-  }
-  return text;
-}
+using test::kMinutes;
+using test::kSeconds;
+using test::Reading;
+using test::readRun;
+using test::runText;
 
 // What a search made of one channel.
 struct ChannelResult {
