@@ -1,18 +1,13 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+// The escapes live in text/, below the core; the command line and the settings files keep their
+// names for them.
+
+#include "text/text_escape.h"
 
 namespace quelt::app {
 
-// How a control character other than tab, line feed and carriage return is written.
-enum class ControlEscape {
-  Unicode, // \u00hh, as JSON wants it
-  Hex,     // \xhh, as settings files have it
-};
-
-// Backslash escapes for '"', '\\', tab, line feed, carriage return and the other control
-// characters (DEL included); everything else unchanged.
-std::string escapeText(std::string_view text, ControlEscape form);
+using text::ControlEscape;
+using text::escapeText;
 
 } // namespace quelt::app

@@ -1,8 +1,8 @@
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <cstdio>
 
-namespace quelt::app {
+namespace quelt::text {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-} // namespace quelt::app
+} // namespace quelt::text

@@ -1,11 +1,11 @@
-#include "app/json_text.h"
-#include "app/utf8_text.h"
+#include "text/json_text.h"
+#include "text/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quelt::app {
+namespace quelt::text {
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
@@ -43,4 +43,4 @@ TEST(Utf8Text, PrintableEscapesEverythingATerminalWouldActOn) {
 }
 
 } // namespace
-} // namespace quelt::app
+} // namespace quelt::text

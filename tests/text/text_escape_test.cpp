@@ -1,11 +1,11 @@
-#include "app/json_text.h"
-#include "app/text_escape.h"
+#include "text/json_text.h"
+#include "text/text_escape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quelt::app {
+namespace quelt::text {
 namespace {
 
 // JSON output and settings files share the escapes and differ only in how the remaining control
@@ -36,4 +36,4 @@ TEST(TextEscape, ControlCharactersInEitherForm) {
 }
 
 } // namespace
-} // namespace quelt::app
+} // namespace quelt::text

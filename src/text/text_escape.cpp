@@ -1,6 +1,6 @@
-#include "app/text_escape.h"
+#include "text/text_escape.h"
 
-namespace quelt::app {
+namespace quelt::text {
 
 std::string escapeText(std::string_view text, ControlEscape form) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -37,4 +37,4 @@ std::string escapeText(std::string_view text, ControlEscape form) {
   return out;
 }
 
-} // namespace quelt::app
+} // namespace quelt::text

@@ -1,12 +1,12 @@
-#include "app/json_text.h"
+#include "text/json_text.h"
 
-#include "app/text_escape.h"
-#include "app/utf8_text.h"
+#include "text/text_escape.h"
+#include "text/utf8_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace quelt::app {
+namespace quelt::text {
 
 std::string jsonString(std::string_view text) {
   return "\"" + escapeText(validUtf8(text), ControlEscape::Unicode) + "\"";
@@ -47,4 +47,4 @@ std::string JsonObject::indented() const {
   return out + "}\n";
 }
 
-} // namespace quelt::app
+} // namespace quelt::text
