@@ -11,6 +11,10 @@ namespace quelt::app {
 using text::csvLine;
 using text::csvNumber;
 using text::csvText;
+using text::jsonString;
+using text::jsonNumber;
+using text::jsonBool;
+using text::JsonObject;
 
 namespace {
 

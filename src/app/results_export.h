@@ -2,12 +2,17 @@
 
 // The result record beside the stage files of an export: Results.csv and results.json.
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 
 #include <string>
 #include <vector>
 
 namespace quelt::app {
+
+using analysis::ChannelRecord;
+using analysis::concentrationFor;
+using analysis::ConcentrationRecord;
+using analysis::ResultRecord;
 
 struct ResultFile {
   std::string name;
