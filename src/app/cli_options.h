@@ -8,12 +8,13 @@
 namespace quelt::app {
 
 struct CommandLineOptions {
-  std::string command; // "analyze", "report", "calibrate", "settings", "rdml", "help", "version"
+  // "analyze", "report", "calibrate", "plate", "settings", "rdml", "help", "version"
+  std::string command;
   std::string settingsFile;
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
   std::string exportDir;
-  std::string exportRdml; // analyze --export-rdml
+  std::string exportRdml;   // analyze --export-rdml
   std::string reportDir;    // report --out
   std::string saveSettings; // calibrate --save-settings, settings --save
   bool json = false;
@@ -23,6 +24,11 @@ struct CommandLineOptions {
   std::string targetA, targetB;
   std::vector<std::string> runs;      // --run, repeatable
   std::vector<std::string> reactions; // --reactions ID,ID,...
+  // plate: the targets of an RDML plate, or the layout of a plate table (the table is the file).
+  std::vector<std::string> targets; // --target, repeatable
+  std::string layoutFile;           // --layout
+  std::vector<std::string> exclude; // --exclude WELL,WELL,..., repeatable
+  std::string reportFile;           // plate --report OUT.pdf
 };
 
 struct UsageError {
