@@ -79,4 +79,12 @@ InversePrediction inversePrediction(const LineFit& line, double meanY, int repli
   return prediction;
 }
 
+Range predictionBand(const LineFit& line, double x) {
+  const double y = line.slope * x + line.intercept;
+  const double u = x - line.meanX;
+  const double half = line.tQuantile * line.residualSd *
+                      std::sqrt(1.0 + 1.0 / static_cast<double>(line.n) + u * u / line.sxx);
+  return {y - half, y + half};
+}
+
 } // namespace quelt::plate

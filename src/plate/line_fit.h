@@ -44,4 +44,8 @@ struct InversePrediction {
 // x for the mean y of `replicates` (at least 1) new wells.
 InversePrediction inversePrediction(const LineFit& line, double meanY, int replicates);
 
+// The 95 % prediction band of the line at x: where the y of one new well lies, the band whose
+// edges inversePrediction meets with one replicate.
+Range predictionBand(const LineFit& line, double x);
+
 } // namespace quelt::plate

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -131,6 +132,13 @@ TEST(PlateReference, StandardCurvesAndIntervalsOfMeansMatchScipy) {
       if (!q.interval) continue;
       EXPECT_NEAR_REL(estimate->interval->low, q.interval->low, 1e-9);
       EXPECT_NEAR_REL(estimate->interval->high, q.interval->high, 1e-9);
+      // The band a plot draws meets one well's TTP exactly at the ends of its interval.
+      if (q.replicates != 1) continue;
+      for (const double end : {estimate->interval->low, estimate->interval->high}) {
+        const Range band = predictionBand(*curve.line, std::log10(end));
+        EXPECT_NEAR(std::min(std::abs(band.low - q.meanTtp), std::abs(band.high - q.meanTtp)), 0,
+                    1e-9);
+      }
     }
   }
 }
