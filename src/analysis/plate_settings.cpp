@@ -22,14 +22,15 @@ const char* timeScale(plate::Axis axis) {
   return "60000";
 }
 
-// On a cycle axis: the baseline starts after the first cycles' settling, and the first rise the
-// search can see (Norm Time and a Peak Width later) comes before the foot of a well of 1e8
-// copies (Cq about 11 when 10 copies rise at 35), where the minute defaults (5 and 8) lose it.
+// On a cycle axis the baseline starts after the first cycles' settling, early enough for the
+// foot of a well of 1e8 copies (Cq about 11 when 10 copies rise at 35), which a Norm Time of 5
+// loses. The Peak Width is the fresh start's 8, now in cycles: given here, so that a Peak Width
+// in minutes kept in "default.ini" does not reach a cycle axis.
 // The search is Linear intercept: a qPCR curve's plateau height varies from well to well, which
 // moves its inflection (the differential peak) but not where its steepest tangent leaves the
 // baseline, the start of the exponential rise that a Cq marks.
 constexpr const char* kCycleNormTime = "3";
-constexpr const char* kCyclePeakWidth = "6";
+constexpr const char* kCyclePeakWidth = "8";
 constexpr const char* kCycleSearchType = "0";
 
 double lastReading(const plate::Plate& plate) {
