@@ -46,7 +46,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME quelt-analysis-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # The static library needs the development files of the libraries it reads files with.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "quelt-analysis (= ${PROJECT_VERSION}), libzip-dev, libpugixml-dev, nettle-dev, pkgconf | pkg-config")
+    "quelt-analysis (= ${PROJECT_VERSION}), libzip-dev, libpugixml-dev, nettle-dev, libcsv-dev, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
 "time to positivity and calibration of amplification runs - library
 The analysis of QUELT Analysis as a C++ library: reading runs, the stages,

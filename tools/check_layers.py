@@ -16,10 +16,10 @@ LAYERS = {
     "settings": 1, "data": 1,
     "pipeline": 2,
     "quant": 3,
+    "plate": 3,
     "import": 4,
     "analysis": 5,
     "api": 6,
-    "plate": 6,
     # Above the core: the panel model, the window's session on it, its graphs, the command line
     # and the window's own view, then the report drawn with the window's toolkit.
     "panel": 10,

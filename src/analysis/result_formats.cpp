@@ -1,11 +1,16 @@
 #include "analysis/result_formats.h"
 
+#include "text/csv_text.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
 
 namespace quelt::analysis {
 
+using text::csvLine;
+using text::csvNumber;
+using text::csvText;
 using text::jsonBool;
 using text::jsonNumber;
 using text::JsonObject;
@@ -71,21 +76,6 @@ std::string methodsJson(const ChannelRecord& channel) {
   return object.oneLine();
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break, inner quotes doubled.
-std::string csvText(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text)
-    out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-// Numbers as in JSON; an empty field for none.
-std::string csvNumber(std::optional<double> value) {
-  const std::string text = jsonNumber(value);
-  return text == "null" ? "" : text;
-}
-
 constexpr std::array<std::string_view, 30> kCsvColumns{"file",
                                                        "sha256",
                                                        "version",
@@ -116,13 +106,6 @@ constexpr std::array<std::string_view, 30> kCsvColumns{"file",
                                                        "residual_sd",
                                                        "range_low",
                                                        "range_high"};
-
-std::string csvLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    line += (i ? "," : "") + fields[i];
-  return line + "\n";
-}
 
 } // namespace
 

@@ -14,6 +14,8 @@ const char* const kHelpText = R"(Usage:
   quelt-analysis report --out DIR [options] RUN.csv...
   quelt-analysis calibrate [options] SEQUENCE.cal
   quelt-analysis calibrate [options] --rdml FILE.rdml --target-a NAME --target-b NAME
+  quelt-analysis plate [options] --rdml FILE.rdml --target NAME [--target NAME]... [--run ID]...
+  quelt-analysis plate [options] --layout LAYOUT.csv PLATE.csv
   quelt-analysis rdml [--json] FILE.rdml
   quelt-analysis settings [options] --save OUT.ini
   quelt-analysis --help | --version
@@ -29,6 +31,10 @@ Commands:
                results, the calibration and the settings that differ from a fresh start (drawn
                by the window program, offscreen: no display is needed)
   calibrate    run the calibration sequence file as Auto Cal does and fit the model
+  plate        analyse every well of a plate (an RDML run, or a plate table with its layout) as
+               a run of its own, channel A only, with the automatic threshold on; then per
+               target the standard curve (slope, efficiency, R², LOD, LOQ), each well's and
+               each replicate group's estimate, and the plate's quality checks
   settings     write the settings file that Settings > Save would write
   rdml         list the experiments, runs and reactions of an RDML file: well, sample, type,
                quantity, and each target's data points and Cq
@@ -42,13 +48,14 @@ Options:
   --negative NEG.csv    the separate negative-control file, chosen as the LoadNeg button chooses it
                         (analyze, calibrate)
   --export DIR          analyze, report: export every stage block of each run and its results
-                        (Results.csv, results.json) into DIR/<run name>/
+                        (Results.csv, results.json) into DIR/<run name>/; plate: write
+                        wells.csv, curves.csv, groups.csv and plate.json into DIR
   --out DIR             report: the folder of the reports
   --export-rdml OUT     analyze, report: write the runs or reactions analysed as an RDML file, each
                         TTP as its target's Cq (an RDML file read in is written back whole)
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
-  --rdml FILE.rdml      analyze, report, calibrate: the reactions of an RDML file (zipped or plain XML)
+  --rdml FILE.rdml      analyze, report, calibrate, plate: the reactions of an RDML file (zipped or plain XML)
                         instead of run files, each loaded as a run: channel A from the target
                         named by --target-a, channel B from --target-b; cycle c is read as time
                         c times the column format's time scale (60000: one cycle is a minute)
@@ -60,7 +67,14 @@ Options:
                         points for the targets that the file does not mark as excluded.
                         calibrate uses the standards among them (sample type std, with a
                         quantity)
-  --json                one JSON object per line instead of a table
+  --target NAME         plate --rdml: a target whose wells make the plate; repeatable
+  --layout LAYOUT.csv   plate: the layout of the plate table PLATE.csv (well, sample, type,
+                        quantity, target)
+  --exclude WELL,...    plate: leave these wells out of every figure (they are still listed,
+                        marked excluded); repeatable
+  --report OUT.pdf      plate: write the plate report (plate map, standard curves, groups, QC;
+                        drawn by the window program, offscreen)
+  --json                one JSON object per line instead of a table (plate: one JSON document)
   --jobs N              analyze, report: analyse up to N runs or reactions at once (default: one
                         per processor); the output is the same as with --jobs 1
   --help                this text
@@ -83,6 +97,8 @@ Examples:
   quelt-analysis rdml plate.rdml
   quelt-analysis analyze --set ParserDefaults=EasyQ --rdml plate.rdml --target-a FAM_target \
       --target-b HEX_control --json
+  quelt-analysis plate --rdml plate.rdml --target "RNase P" --json
+  quelt-analysis plate --layout layout.csv --exclude B3 --export plate-out plate.csv
   quelt-analysis settings --set FilterOrder=8 --save mine.ini
 )";
 
@@ -90,8 +106,9 @@ namespace {
 
 bool takesValue(const std::string& option) {
   static const std::set<std::string> withValue{
-      "--settings", "--negative", "--set", "--export",    "--save-settings", "--save", "--rdml",
-      "--target-a", "--target-b", "--run", "--reactions", "--export-rdml",   "--out",  "--jobs"};
+      "--settings", "--negative", "--set",      "--export",  "--save-settings", "--save",
+      "--rdml",     "--target-a", "--target-b", "--run",     "--reactions",     "--export-rdml",
+      "--out",      "--target",   "--layout",   "--exclude", "--report",        "--jobs"};
   return withValue.count(option) != 0;
 }
 
@@ -104,6 +121,10 @@ bool rdmlOption(const std::string& option) {
 bool allowed(const std::string& command, const std::string& option) {
   if (command == "rdml") return option == "--json";
   if (option == "--settings" || option == "--set") return true;
+  if (command == "plate")
+    return option == "--rdml" || option == "--run" || option == "--target" ||
+           option == "--layout" || option == "--exclude" || option == "--json" ||
+           option == "--export" || option == "--report";
   if (rdmlOption(option))
     return command == "analyze" || command == "report" || command == "calibrate";
   if (command == "analyze" || command == "report")
@@ -113,6 +134,18 @@ bool allowed(const std::string& command, const std::string& option) {
     return option == "--negative" || option == "--save-settings" || option == "--json";
   if (command == "settings") return option == "--save";
   return false;
+}
+
+// A list of names after an option: "A1,B3"; none may be empty.
+std::optional<UsageError> takeList(std::vector<std::string>& list, const std::string& option,
+                                   const std::string& value, const std::string& form) {
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    if (comma == start) return UsageError{option + " takes " + form + ", not '" + value + "'"};
+    list.push_back(value.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return std::nullopt;
 }
 
 std::optional<UsageError> takeRdmlOption(CommandLineOptions& options, const std::string& option,
@@ -126,12 +159,7 @@ std::optional<UsageError> takeRdmlOption(CommandLineOptions& options, const std:
   } else if (option == "--run") {
     options.runs.push_back(value);
   } else {
-    for (std::size_t start = 0; start <= value.size();) {
-      const std::size_t comma = std::min(value.find(',', start), value.size());
-      if (comma == start) return UsageError{"--reactions takes ID,ID,..., not '" + value + "'"};
-      options.reactions.push_back(value.substr(start, comma - start));
-      start = comma + 1;
-    }
+    return takeList(options.reactions, option, value, "ID,ID,...");
   }
   return std::nullopt;
 }
@@ -143,6 +171,21 @@ std::optional<unsigned> jobCount(const std::string& value) {
   if (error != std::errc() || end != value.data() + value.size() || n < 1 || n > 1024)
     return std::nullopt;
   return n;
+}
+
+// A plate from an RDML file (with its targets) or from one plate table with its layout.
+std::variant<CommandLineOptions, UsageError> checkPlateInput(const CommandLineOptions& options) {
+  if (!options.rdmlFile.empty()) {
+    if (options.targets.empty()) return UsageError{"plate --rdml needs --target NAME"};
+    if (!options.layoutFile.empty() || !options.files.empty())
+      return UsageError{"plate takes either --rdml or a plate table with --layout, not both"};
+    return options;
+  }
+  if (!options.targets.empty() || !options.runs.empty())
+    return UsageError{"--target and --run go with --rdml"};
+  if (options.layoutFile.empty()) return UsageError{"plate needs --layout LAYOUT.csv PLATE.csv"};
+  if (options.files.size() != 1) return UsageError{"plate needs exactly one plate table"};
+  return options;
 }
 
 // RDML input: a file and a target for channel A, and nothing that only run files take.
@@ -176,7 +219,7 @@ parseCommandLine(const std::vector<std::string>& args) {
     return options;
   }
   if (first != "analyze" && first != "report" && first != "calibrate" && first != "settings" &&
-      first != "rdml")
+      first != "rdml" && first != "plate")
     return UsageError{"unknown command '" + first + "'"};
   options.command = first;
 
@@ -236,6 +279,14 @@ parseCommandLine(const std::vector<std::string>& args) {
         const auto jobs = jobCount(value);
         if (!jobs) return UsageError{"--jobs takes a number from 1 to 1024, not '" + value + "'"};
         options.jobs = *jobs;
+      } else if (arg == "--target") {
+        options.targets.push_back(value);
+      } else if (arg == "--layout") {
+        options.layoutFile = value;
+      } else if (arg == "--report") {
+        options.reportFile = value;
+      } else if (arg == "--exclude") {
+        if (auto error = takeList(options.exclude, arg, value, "WELL,WELL,...")) return *error;
       } else if (rdmlOption(arg)) {
         if (auto error = takeRdmlOption(options, arg, value)) return *error;
       } else {
@@ -246,6 +297,7 @@ parseCommandLine(const std::vector<std::string>& args) {
     options.files.push_back(arg);
   }
 
+  if (options.command == "plate") return checkPlateInput(options);
   if (options.command == "report" && options.reportDir.empty())
     return UsageError{"report needs --out DIR"};
   if (!options.rdmlFile.empty() || !options.targetA.empty() || !options.targetB.empty() ||

@@ -8,7 +8,8 @@
 namespace quelt::app {
 
 struct CommandLineOptions {
-  std::string command; // "analyze", "report", "calibrate", "settings", "rdml", "help", "version"
+  // "analyze", "report", "calibrate", "plate", "settings", "rdml", "help", "version"
+  std::string command;
   std::string settingsFile;
   std::string negativeFile;
   std::vector<std::pair<std::string, std::string>> sets; // NAME=VALUE in order
@@ -24,6 +25,11 @@ struct CommandLineOptions {
   std::vector<std::string> runs;      // --run, repeatable
   std::vector<std::string> reactions; // --reactions ID,ID,...
   unsigned jobs = 0;                  // --jobs N (analyze, report); 0: one per processor
+  // plate: the targets of an RDML plate, or the layout of a plate table (the table is the file).
+  std::vector<std::string> targets; // --target, repeatable
+  std::string layoutFile;           // --layout
+  std::vector<std::string> exclude; // --exclude WELL,WELL,..., repeatable
+  std::string reportFile;           // plate --report OUT.pdf
 };
 
 struct UsageError {

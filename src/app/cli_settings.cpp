@@ -19,13 +19,16 @@ void printMessages(const text::Messages& messages) {
 
 } // namespace
 
-std::variant<CommandSettings, int> commandSettings(const CommandLineOptions& options) {
+std::variant<CommandSettings, int> commandSettings(const CommandLineOptions& options,
+                                                   const SettingsFrame& frame) {
   CommandSettings started;
   analysis::Settings& s = started.settings;
   s = analysis::freshStart();
   started.freshStartText = analysis::settingsText(s);
   text::Messages messages;
   analysis::loadSettingsFile(s, "default.ini", messages);
+  for (const analysis::NamedValue& start : frame.startValues)
+    analysis::assignSetting(s, start.name, start.value);
   if (!options.settingsFile.empty()) {
     switch (analysis::loadSettingsFile(s, options.settingsFile, messages)) {
     case FileLoad::Unreadable:
@@ -36,11 +39,15 @@ std::variant<CommandSettings, int> commandSettings(const CommandLineOptions& opt
       break;
     }
   }
-  if (!options.sets.empty()) {
-    for (const auto& [name, value] : options.sets)
-      if (auto reason = analysis::assignSetting(s, name, value)) return usage("--set: " + *reason);
+  for (const auto& [name, value] : options.sets)
+    if (auto reason = analysis::assignSetting(s, name, value)) return usage("--set: " + *reason);
+  for (const analysis::NamedValue& fixed : frame.fixedValues)
+    if (auto reason = analysis::assignSetting(s, fixed.name, fixed.value))
+      return usage(fixed.name + ": " + *reason);
+  const bool changed =
+      !options.sets.empty() || !frame.startValues.empty() || !frame.fixedValues.empty();
+  if (changed)
     if (auto failure = analysis::settingsChanged(s)) messages.push_back(std::move(*failure));
-  }
   printMessages(messages);
   return started;
 }

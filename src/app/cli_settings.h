@@ -4,6 +4,7 @@
 // ("default.ini" read from the working directory), then --settings loaded as Settings > Load
 // loads it, then each --set NAME=VALUE, then the column format checked again.
 
+#include "analysis/plate_settings.h"
 #include "analysis/settings.h"
 #include "app/cli_options.h"
 
@@ -16,10 +17,19 @@ struct CommandSettings {
   std::string freshStartText; // the settings file a fresh start would save, for reports
 };
 
+// What a command sets around the user's settings: start values after "default.ini" (a value the
+// settings cannot take is passed over: the setting keeps its start), and values fixed after
+// --settings and --set.
+struct SettingsFrame {
+  std::vector<analysis::NamedValue> startValues;
+  std::vector<analysis::NamedValue> fixedValues;
+};
+
 // The settings, with the start's messages printed on standard error as "Title: text"; or the exit
 // status of a usage error (an unreadable or incompatible --settings file, a --set the settings
 // cannot take), which has been printed.
-std::variant<CommandSettings, int> commandSettings(const CommandLineOptions& options);
+std::variant<CommandSettings, int> commandSettings(const CommandLineOptions& options,
+                                                   const SettingsFrame& frame = {});
 
 // The negative file of --negative, as the LoadNeg button chooses it: a format that expects none
 // warns and takes none; a format that has not passed its check refuses. Messages go to standard

@@ -9,6 +9,7 @@
 #include "app/cli_report.h"
 #include "app/cli_settings.h"
 #include "app/ordered_jobs.h"
+#include "app/plate_command.h"
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
 #include "settings/settings_storage.h"
@@ -105,6 +106,7 @@ int runCommandLine(const std::vector<std::string>& args, const CommandLineServic
     return 0;
   }
   if (options.command == "rdml") return listRdml(options);
+  if (options.command == "plate") return runPlate(options, services);
   if (options.command == "report" && !services.drawReport)
     return usage("reports are drawn by the window program, which this build leaves out");
   if (options.command == "analyze" || options.command == "report")
@@ -118,7 +120,8 @@ int runCommandLine(const std::vector<std::string>& args, const CommandLineServic
 bool isReportCommand(int argc, char** argv) {
   const auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   const auto* options = std::get_if<CommandLineOptions>(&parsed);
-  return options != nullptr && options->command == "report";
+  return options != nullptr && (options->command == "report" ||
+                                (options->command == "plate" && !options->reportFile.empty()));
 }
 
 } // namespace quelt::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/plate_report_content.h"
 #include "app/report_content.h"
 
 #include <string>
@@ -11,14 +12,17 @@ namespace quelt::app {
 struct CommandLineServices {
   // Draws the reports of the report command; only the window program has the drawing.
   ReportDrawer drawReport;
+  // Draws the report of plate --report.
+  PlateReportDrawer drawPlateReport;
 };
 
-// The batch command line: analyze, report, calibrate, settings, rdml, --help, --version.
+// The batch command line: analyze, report, calibrate, plate, settings, rdml, --help, --version.
 // Returns the exit status: 0 success, 1 a run or the fit failed, 2 a usage error.
 int runCommandLine(int argc, char** argv, const CommandLineServices& services = {});
 int runCommandLine(const std::vector<std::string>& args, const CommandLineServices& services);
 
-// Whether the arguments are a well-formed report command, which needs the window program to draw.
+// Whether the arguments are a well-formed report command (or plate --report), which needs the
+// window program to draw.
 bool isReportCommand(int argc, char** argv);
 
 } // namespace quelt::app

@@ -5,8 +5,6 @@
 
 namespace quelt::app {
 
-namespace {
-
 std::string localTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -15,8 +13,6 @@ std::string localTimeNow() {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
   return text;
 }
-
-} // namespace
 
 ReportContent makeReportContent(const ResultRecord& record, const std::string& freshStart) {
   ReportContent content;

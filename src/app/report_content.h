@@ -31,6 +31,9 @@ struct ReportContent {
   std::vector<SettingChange> settingsChanges; // the settings that differ from a fresh start
 };
 
+// The local date and time now, as reports give it: "2024-05-31 14:02:11 +0200".
+std::string localTimeNow();
+
 // The content of the report of the run just analysed, made now. `freshStart` is the settings
 // file a fresh start saves.
 ReportContent makeReportContent(const ResultRecord& record, const std::string& freshStart);

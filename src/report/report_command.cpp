@@ -1,6 +1,7 @@
 #include "report/report_command.h"
 
 #include "app/command_line.h"
+#include "report/plate_report.h"
 #include "report/report_writer.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int runReportCommand(int argc, char** argv) {
     QApplication::setStyle(fusion);
   app::CommandLineServices services;
   services.drawReport = &writeReport;
+  services.drawPlateReport = &writePlateReport;
   return app::runCommandLine(argc, argv, services);
 }
 

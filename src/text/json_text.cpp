@@ -3,8 +3,8 @@
 #include "text/text_escape.h"
 #include "text/utf8_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace quelt::text {
 
@@ -14,9 +14,11 @@ std::string jsonString(std::string_view text) {
 
 std::string jsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
+  // As printf's "%.17g" writes it, without its locale and at a fraction of its cost.
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+  return std::string(buffer, end.ptr);
 }
 
 std::string jsonNumber(std::optional<double> value) {

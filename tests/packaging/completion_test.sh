@@ -39,7 +39,7 @@ cd "$work" || exit 1
 touch run.csv RUN2.CSV series.cal mine.ini plate.rdml plate.xml notes.txt
 mkdir out # folders are offered too, to reach files inside them
 
-expect "quelt-analysis " "--help --version analyze calibrate rdml report settings"
+expect "quelt-analysis " "--help --version analyze calibrate plate rdml report settings"
 expect "quelt-analysis ca" "calibrate"
 expect "quelt-analysis settings --" "--help --save --set --settings"
 expect "quelt-analysis rdml --" "--help --json"
@@ -58,6 +58,9 @@ expect "quelt-analysis calibrate --save-settings=" "mine.ini out"
 expect "quelt-analysis analyze --negative " "RUN2.CSV out run.csv"
 expect "quelt-analysis analyze --export " "out"
 expect "quelt-analysis analyze --target-a " ""
+expect "quelt-analysis plate --l" "--layout"
+expect "quelt-analysis plate --layout " "RUN2.CSV out run.csv"
+expect "quelt-analysis plate --exclude " ""
 expect "quelt-analysis settings " ""
 # After "--" every argument is a file, also one that starts with "--".
 expect "quelt-analysis analyze -- --j" ""
@@ -66,7 +69,7 @@ expect "quelt-analysis analyze -- --j" "--j.csv"
 complete -p quelt-analysis-window >/dev/null 2>&1 || fail "quelt-analysis-window has no completion"
 
 # Every option --help names is offered by some command.
-offered=" $(for command in analyze report calibrate settings rdml; do
+offered=" $(for command in analyze report calibrate plate settings rdml; do
   offers "quelt-analysis $command --"
 done | tr '\n' ' ') -- "
 help_text=$("$program" --help) || fail "$program --help failed"

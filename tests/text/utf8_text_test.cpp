@@ -5,11 +5,7 @@
 
 #include <string>
 
-namespace quelt::app {
-
-using text::validUtf8;
-using text::printable;
-using text::jsonString;
+namespace quelt::text {
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
@@ -47,4 +43,4 @@ TEST(Utf8Text, PrintableEscapesEverythingATerminalWouldActOn) {
 }
 
 } // namespace
-} // namespace quelt::app
+} // namespace quelt::text

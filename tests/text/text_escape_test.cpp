@@ -5,11 +5,7 @@
 
 #include <string>
 
-namespace quelt::app {
-
-using text::jsonString;
-using text::ControlEscape;
-using text::escapeText;
+namespace quelt::text {
 namespace {
 
 // JSON output and settings files share the escapes and differ only in how the remaining control
@@ -40,4 +36,4 @@ TEST(TextEscape, ControlCharactersInEitherForm) {
 }
 
 } // namespace
-} // namespace quelt::app
+} // namespace quelt::text
