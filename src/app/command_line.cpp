@@ -4,6 +4,7 @@
 #include "app/cli_export.h"
 #include "app/cli_options.h"
 #include "app/cli_report.h"
+#include "app/output_guard.h"
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
 #include "app/settings_file.h"
@@ -47,6 +48,8 @@ RunResult analyzeOne(BatchSession& session, const std::string& file, const Outpu
 
 // analyze, and report with the drawing of the reports.
 int analyze(const CommandLineOptions& options, const CommandLineServices& services) {
+  if (auto status = refuseOutputsOnInputs(options, exportFolderNames(options.files)))
+    return *status;
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
@@ -79,6 +82,7 @@ int analyze(const CommandLineOptions& options, const CommandLineServices& servic
 }
 
 int calibrate(const CommandLineOptions& options, const CommandLineServices& services) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   if (!options.negativeFile.empty()) {
@@ -99,6 +103,7 @@ int calibrate(const CommandLineOptions& options, const CommandLineServices& serv
 }
 
 int saveSettings(const CommandLineOptions& options, const CommandLineServices& services) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   const files::WriteResult result = saveSettingsTo(options.saveSettings);

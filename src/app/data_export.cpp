@@ -53,15 +53,18 @@ struct ExportedBlock {
   std::string_view name;
 };
 
-std::vector<ExportedBlock> blocksWithData() {
-  const ExportedBlock all[] = {
+std::vector<ExportedBlock> everyBlock() {
+  return {
       {data::QUELTdata, "QUELT"},         {data::filteredData, "Filtered"},
       {data::croppedData, "Cropped"},     {data::decimData, "Deciminated"},
       {data::diffData, "Differentiated"}, {data::normData, "Normalized"},
       {data::compData, "Relative"},
   };
+}
+
+std::vector<ExportedBlock> blocksWithData() {
   std::vector<ExportedBlock> kept;
-  for (const ExportedBlock& b : all)
+  for (const ExportedBlock& b : everyBlock())
     if (b.block.valid != 0) kept.push_back(b);
   return kept;
 }
@@ -153,6 +156,15 @@ std::vector<ExportFailure> writeExport(const files::Folder& folder,
 }
 
 } // namespace
+
+std::vector<std::string> exportFileNames() {
+  std::vector<std::string> names;
+  for (const ExportedBlock& b : everyBlock())
+    names.push_back(fileName(b.name));
+  for (const std::string_view name : kResultFileNames)
+    names.emplace_back(name);
+  return names;
+}
 
 files::WriteResult ExportData(const files::Folder& folder, const data::ChannelBlock& block,
                               std::string_view name) {

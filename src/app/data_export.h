@@ -29,6 +29,10 @@ struct ExportFailure {
 std::vector<ExportFailure> exportInto(const files::Folder& folder,
                                       const ResultRecord* record = nullptr);
 
+// The names of every file an export may write into its folder: the stage files, then
+// Results.csv and results.json.
+std::vector<std::string> exportFileNames();
+
 // Writes a block that holds data (valid flag set) to "<folder>/<name>.csv": the name, the column
 // titles, then all 32,000 sample rows of time and the eight series. A block without data
 // touches no file. Each file is written whole or not at all (see files::AtomicFile); a file that

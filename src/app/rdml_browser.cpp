@@ -2,6 +2,7 @@
 
 #include "app/rdml_output.h"
 #include "data/data_store.h"
+#include "files/identity.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
@@ -205,13 +206,22 @@ void exportRdmlCommand() {
   }
   const auto chosen = panel::dialogs().saveFile("Export RDML", "*.rdml");
   if (!chosen || chosen->empty()) return;
+  files::InputFiles inputs;
+  for (const std::string& input : {analysed.path, data::QUELTfilename, data::NEGfilename})
+    inputs.add(input);
+  if (inputs.holds(*chosen)) {
+    panel::messagePopup("Error", "The RDML file could not be written",
+                        *chosen + ": it is a file the analysed data were read from, which is "
+                                  "never written over");
+    return;
+  }
   importing::RdmlExport current;
   if (run) {
     const auto [ttpA, ttpB] = quant::searchedTtps();
     current.addLoadedRun(data::QUELTfilename, ttpA, ttpB);
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
-  const files::WriteResult result = rdml::writeFile(*chosen, written.xml(programProvenance()));
+  const files::WriteResult result = written.write(*chosen, programProvenance());
   if (result.ok())
     panel::dialogs().status(
         "Exported " +

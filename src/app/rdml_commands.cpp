@@ -2,6 +2,7 @@
 
 #include "app/batch_session.h"
 #include "app/cli_export.h"
+#include "app/output_guard.h"
 #include "app/rdml_output.h"
 #include "app/rdml_report.h"
 #include "app/utf8_text.h"
@@ -100,7 +101,9 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
   if (const int* status = std::get_if<int>(&chosen)) return *status;
   const rdml::Selection& selection = std::get<rdml::Selection>(chosen);
 
-  const OutputPlan plan = outputPlan(options, exportNames(options, selection), services.drawReport);
+  std::vector<std::string> names = exportNames(options, selection);
+  if (auto status = refuseOutputsOnInputs(options, names)) return *status;
+  const OutputPlan plan = outputPlan(options, std::move(names), services.drawReport);
   RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<ReactionResult> results;
   {
@@ -125,6 +128,7 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
 }
 
 int calibrateRdml(const CommandLineOptions& options, const CommandLineServices& services) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   BatchSession session(options, services.makeDialogs);
   if (auto status = session.start()) return *status;
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);

@@ -32,7 +32,7 @@ bool RdmlOutput::write() const {
     reportWriteFailure(path_, "no run or reaction was analysed");
     return false;
   }
-  const files::WriteResult result = rdml::writeFile(path_, gathered_.xml(programProvenance()));
+  const files::WriteResult result = gathered_.write(path_, programProvenance());
   if (!result.ok()) reportWriteFailure(path_, result.error);
   return result.ok();
 }

@@ -88,14 +88,18 @@ std::string targetJson(const Document& document, const Reaction& reaction, const
          ", \"quantity\": " + (q ? jsonNumber(q->value) : "null") +
          ", \"unit\": " + (q ? jsonString(q->unit) : "null") +
          ", \"points\": " + std::to_string(data.points.size()) +
-         ", \"cq\": " + jsonOptional(data.cq) + ", \"excluded\": " + boolean(data.excluded) + "}";
+         ", \"cq\": " + jsonOptional(data.cq) + ", \"excluded\": " + boolean(data.excluded) +
+         ", \"problem\": " + (data.problem.empty() ? "null" : jsonString(data.problem)) + "}";
 }
 
 std::string targetsText(const Reaction& reaction) {
   std::string text;
   for (const TargetData& data : reaction.data)
-    text += (text.empty() ? "" : "; ") + data.target + " (" + std::to_string(data.points.size()) +
-            " points, Cq " + shown(data.cq, 2) + (data.excluded ? ", excluded" : "") + ")";
+    text += (text.empty() ? "" : "; ") + data.target +
+            (data.problem.empty()
+                 ? " (" + std::to_string(data.points.size()) + " points, Cq " + shown(data.cq, 2)
+                 : std::string(" (cannot be read")) +
+            (data.excluded ? ", excluded" : "") + ")";
   return text;
 }
 
@@ -134,6 +138,9 @@ void printReactionsTable(const Document& document, std::ostream& out) {
                         q ? shown(q->value, 6, 'g') + " " + q->unit : "-", targetsText(reaction)});
       }
       printAligned(rows, out);
+      for (const Reaction& reaction : run.reactions)
+        for (const TargetData& data : reaction.data)
+          if (!data.problem.empty()) out << printable(data.problem) << '\n';
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/result_formats.h"
 
+#include "app/utf8_text.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -66,9 +68,11 @@ std::string methodsJson(const ChannelRecord& channel) {
   return object.oneLine();
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break, inner quotes doubled.
-std::string csvText(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+// A CSV field: valid UTF-8 as in results.json (a byte that is not part of a character becomes
+// U+FFFD), quoted when it holds a comma, a quote or a line break, inner quotes doubled.
+std::string csvText(std::string_view raw) {
+  const std::string text = validUtf8(raw);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text)
     out += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -33,6 +33,9 @@ struct TargetData {
   std::optional<double> cq; // absent, or a value the file marks as not available
   bool excluded = false;    // the file says this data should not be evaluated
   std::vector<DataPoint> points;
+  // Why the data cannot be used (a number that cannot be read), in words for the user; empty
+  // when they can. Such data hold no points and no Cq.
+  std::string problem;
 };
 
 struct Reaction {

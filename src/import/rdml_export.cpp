@@ -30,7 +30,8 @@ std::optional<double> fileUnits(std::optional<double> ttpMinutes) {
 // Channel c's readings of the run loaded, as the run file holds them: its time in the file's
 // unit, its value, and its temperature when the column format reads one.
 rdml::TargetData loadedReadings(const MeasuredRun& run, int c, const char* target) {
-  rdml::TargetData data{target, std::nullopt, false, {}};
+  rdml::TargetData data;
+  data.target = target;
   const auto at = [c](int e) { return static_cast<std::size_t>(e + c); };
   const std::span<const double> times = run.entries[at(kTimeEntry)];
   const std::span<const double> values = run.entries[at(kValueEntry)];
@@ -46,11 +47,8 @@ rdml::TargetData loadedReadings(const MeasuredRun& run, int c, const char* targe
 }
 
 // The run file's name as a sample id, made different from the samples of other run files.
-std::string sampleName(const std::vector<rdml::Sample>& samples, const std::string& runFile) {
+std::string sampleName(const std::set<std::string>& taken, const std::string& runFile) {
   const std::string name = std::filesystem::path(runFile).filename().string();
-  std::set<std::string> taken;
-  for (const rdml::Sample& sample : samples)
-    taken.insert(sample.id);
   std::string id = name.empty() ? runFile : name;
   for (int n = 2; taken.count(id) != 0; ++n)
     id = name + " (" + std::to_string(n) + ")";
@@ -63,6 +61,7 @@ void RdmlExport::startOver() {
   document_ = rdml::Document();
   cqs_.clear();
   analysed_.clear();
+  samples_.clear();
 }
 
 void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
@@ -80,7 +79,8 @@ void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> 
   const MeasuredRun run = measuredColumns(lines);
   rdml::Reaction reaction;
   reaction.id = std::to_string(reactions.size() + 1);
-  reaction.sample = sampleName(document_.samples, runFile);
+  reaction.sample = sampleName(samples_, runFile);
+  samples_.insert(reaction.sample);
   document_.samples.push_back({reaction.sample, {{"unkn", ""}}, {}});
   reaction.data.push_back(loadedReadings(run, Channel::A, kTargetA));
   cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetA, fileUnits(ttpA)});
@@ -108,7 +108,12 @@ void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selecti
   analysed_.insert(experiment + "/" + selection.runA->id + "/" + chosen.reaction->id);
 }
 
-std::string RdmlExport::xml(const rdml::Provenance& provenance) const {
+files::WriteResult RdmlExport::write(const std::filesystem::path& path,
+                                     const rdml::Provenance& provenance) const {
+  return rdml::writeFile(path, document_, cqs_, provenance);
+}
+
+std::variant<std::string, rdml::Problem> RdmlExport::xml(const rdml::Provenance& provenance) const {
   return rdml::documentXml(document_, cqs_, provenance);
 }
 

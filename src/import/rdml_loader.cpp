@@ -82,6 +82,13 @@ std::optional<int> readReaction(const rdml::ChosenReaction& chosen, const std::s
     if (!reads(kValueEntry + c)) continue;
     const rdml::TargetData* data = c == Channel::A ? chosen.a : chosen.b;
     const std::string& target = c == Channel::A ? targetA : targetB;
+    if (data && !data->problem.empty()) {
+      panel::messagePopup("Error",
+                          "Reaction " + nameOf(*chosen.reaction) + " has data for target " +
+                              quoted(target) + " that cannot be read",
+                          data->problem);
+      return std::nullopt;
+    }
     if (!data || data->points.empty()) {
       panel::messagePopup("Error", "Reaction " + nameOf(*chosen.reaction) +
                                        " has no data points for target " + quoted(target));

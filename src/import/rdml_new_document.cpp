@@ -1,12 +1,14 @@
 // A new RDML 1.3 document of runs that came from run files: every element in the order of the
 // format's schema, and the elements it requires (a dye for every target, a sample for every
-// reaction, a plate) made up where the runs give none.
+// reaction, a plate) made up where the runs give none. Written element by element as it is
+// made, never held whole.
 
 #include "import/rdml_write_xml.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace quelt::importing::rdml {
 
@@ -14,29 +16,35 @@ namespace {
 
 constexpr const char* kNamespace = "http://www.rdml.org";
 
-pugi::xml_node child(pugi::xml_node parent, const char* name) {
-  return parent.append_child(name);
-}
+// The Cq each analysed target gets, found by its experiment, run, reaction and target.
+class CqIndex {
+public:
+  explicit CqIndex(const std::vector<FoundCq>& cqs) {
+    // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
+    for (const FoundCq& cq : cqs)
+      cqs_[key(cq.experiment, cq.run, cq.reaction, cq.target)] = cq.cq ? *cq.cq : -1.0;
+  }
 
-pugi::xml_node withId(pugi::xml_node node, const std::string& id) {
-  node.append_attribute("id").set_value(id.c_str());
-  return node;
-}
+  std::optional<double> of(const Experiment& experiment, const Run& run, const Reaction& reaction,
+                           const TargetData& data) const {
+    const auto found = cqs_.find(key(experiment.id, run.id, reaction.id, data.target));
+    if (found == cqs_.end()) return data.cq;
+    return found->second;
+  }
 
-void textChild(pugi::xml_node parent, const char* name, const std::string& text) {
-  child(parent, name).text().set(text.c_str());
-}
+private:
+  static std::string key(std::string_view experiment, std::string_view run,
+                         std::string_view reaction, std::string_view target) {
+    std::string k;
+    for (std::string_view part : {experiment, run, reaction, target}) {
+      k += part;
+      k += '\0';
+    }
+    return k;
+  }
 
-std::optional<double> foundCq(const std::vector<FoundCq>& cqs, const Experiment& experiment,
-                              const Run& run, const Reaction& reaction, const TargetData& data,
-                              std::optional<double> otherwise) {
-  // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
-  for (auto it = cqs.rbegin(); it != cqs.rend(); ++it)
-    if (const FoundCq& cq = *it; cq.experiment == experiment.id && cq.run == run.id &&
-                                 cq.reaction == reaction.id && cq.target == data.target)
-      return cq.cq ? cq.cq : -1.0;
-  return otherwise;
-}
+  std::unordered_map<std::string, double> cqs_;
+};
 
 // Every sample and target the reactions name, those of the document first and in its order.
 struct Masters {
@@ -66,90 +74,106 @@ std::string dyeOf(const Target& target) {
   return target.dye.empty() ? target.id : target.dye;
 }
 
-void writeDyes(pugi::xml_node root, const std::vector<Target>& targets) {
+void writeDyes(XmlEmitter& out, const std::vector<Target>& targets) {
   std::set<std::string> written;
   for (const Target& target : targets)
-    if (written.insert(dyeOf(target)).second) withId(child(root, "dye"), dyeOf(target));
+    if (written.insert(dyeOf(target)).second) out.leaf("dye", "", {{"id", dyeOf(target)}});
 }
 
-void writeSample(pugi::xml_node root, const Sample& sample) {
-  pugi::xml_node node = withId(child(root, "sample"), sample.id);
+void writeSample(XmlEmitter& out, const Sample& sample) {
+  out.open("sample", {{"id", sample.id}});
   std::vector<SampleType> types = sample.types;
   if (types.empty()) types.push_back({"unkn", ""});
   for (const SampleType& type : types) {
-    pugi::xml_node t = child(node, "type");
-    if (!type.target.empty()) t.append_attribute("targetId").set_value(type.target.c_str());
-    t.text().set(type.type.c_str());
+    if (type.target.empty())
+      out.leaf("type", type.type);
+    else
+      out.leaf("type", type.type, {{"targetId", type.target}});
   }
   for (const Quantity& quantity : sample.quantities) {
-    pugi::xml_node q = child(node, "quantity");
-    if (!quantity.target.empty()) q.append_attribute("targetId").set_value(quantity.target.c_str());
-    textChild(q, "value", numberText(quantity.value));
-    textChild(q, "unit", quantity.unit.empty() ? "other" : quantity.unit);
+    if (quantity.target.empty())
+      out.open("quantity");
+    else
+      out.open("quantity", {{"targetId", quantity.target}});
+    out.leaf("value", numberText(quantity.value));
+    out.leaf("unit", quantity.unit.empty() ? "other" : quantity.unit);
+    out.close("quantity");
   }
+  out.close("sample");
 }
 
-void writeTarget(pugi::xml_node root, const Target& target) {
-  pugi::xml_node node = withId(child(root, "target"), target.id);
-  textChild(node, "type", target.type.empty() ? "toi" : target.type);
-  withId(child(node, "dyeId"), dyeOf(target));
+void writeTarget(XmlEmitter& out, const Target& target) {
+  out.open("target", {{"id", target.id}});
+  out.leaf("type", target.type.empty() ? "toi" : target.type);
+  out.leaf("dyeId", "", {{"id", dyeOf(target)}});
+  out.close("target");
 }
 
-void writeData(pugi::xml_node react, const TargetData& data, std::optional<double> cq) {
-  pugi::xml_node node = child(react, "data");
-  withId(child(node, "tar"), data.target);
-  if (cq) textChild(node, "cq", numberText(*cq));
-  if (data.excluded) textChild(node, "excl", "excluded");
+void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq) {
+  out.open("data");
+  out.leaf("tar", "", {{"id", data.target}});
+  if (cq) out.leaf("cq", numberText(*cq));
+  if (data.excluded) out.leaf("excl", "excluded");
   for (const DataPoint& point : data.points) {
-    pugi::xml_node adp = child(node, "adp");
-    textChild(adp, "cyc", numberText(point.cycle));
-    if (!std::isnan(point.temperature)) textChild(adp, "tmp", numberText(point.temperature));
-    textChild(adp, "fluor", numberText(point.fluorescence));
+    out.open("adp");
+    out.leaf("cyc", numberText(point.cycle));
+    if (!std::isnan(point.temperature)) out.leaf("tmp", numberText(point.temperature));
+    out.leaf("fluor", numberText(point.fluorescence));
+    out.close("adp");
+    if (out.sink().failed()) return;
   }
+  out.close("data");
 }
 
 // A plate of one column, one row per reaction, labelled by number: reaction i is well "i".
-void writeRun(pugi::xml_node experiment, const Experiment& source, const Run& run,
-              const std::vector<FoundCq>& cqs) {
-  pugi::xml_node node = withId(child(experiment, "run"), run.id);
-  withId(child(node, "documentation"), kProgramDocumentation);
-  pugi::xml_node plate = child(node, "pcrFormat");
-  textChild(plate, "rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
-  textChild(plate, "columns", "1");
-  textChild(plate, "rowLabel", "123");
-  textChild(plate, "columnLabel", "123");
-  for (std::size_t i = 0; i < run.reactions.size(); ++i) {
+void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs) {
+  out.open("run", {{"id", run.id}});
+  out.leaf("documentation", "", {{"id", kProgramDocumentation}});
+  out.open("pcrFormat");
+  out.leaf("rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
+  out.leaf("columns", "1");
+  out.leaf("rowLabel", "123");
+  out.leaf("columnLabel", "123");
+  out.close("pcrFormat");
+  for (std::size_t i = 0; i < run.reactions.size() && !out.sink().failed(); ++i) {
     const Reaction& reaction = run.reactions[i];
-    pugi::xml_node react = withId(child(node, "react"), std::to_string(i + 1));
-    withId(child(react, "sample"), reaction.sample);
+    out.open("react", {{"id", std::to_string(i + 1)}});
+    out.leaf("sample", "", {{"id", reaction.sample}});
     for (const TargetData& data : reaction.data)
-      writeData(react, data, foundCq(cqs, source, run, reaction, data, data.cq));
+      writeData(out, data, cqs.of(experiment, run, reaction, data));
+    out.close("react");
   }
+  out.close("run");
 }
 
 } // namespace
 
-void buildNewDocument(pugi::xml_document& out, const Document& document,
-                      const std::vector<FoundCq>& cqs, const Provenance& provenance) {
-  pugi::xml_node root = out.append_child("rdml");
-  root.append_attribute("version").set_value(kWrittenVersion);
-  root.append_attribute("xmlns").set_value(kNamespace);
-  root.append_attribute("xmlns:rdml").set_value(kNamespace);
-  textChild(root, "dateMade", provenance.date);
-  textChild(root, "dateUpdated", provenance.date);
-  documentProgram(root, provenance);
+void writeNewDocument(XmlSink& sink, const Document& document, const std::vector<FoundCq>& cqs,
+                      const Provenance& provenance) {
+  XmlEmitter out(sink, true);
+  out.declaration();
+  out.open("rdml",
+           {{"version", kWrittenVersion}, {"xmlns", kNamespace}, {"xmlns:rdml", kNamespace}});
+  out.leaf("dateMade", provenance.date);
+  out.leaf("dateUpdated", provenance.date);
+  out.open("documentation", {{"id", kProgramDocumentation}});
+  out.leaf("text", programText(provenance));
+  out.close("documentation");
   const Masters masters = mastersOf(document);
-  writeDyes(root, masters.targets);
+  writeDyes(out, masters.targets);
   for (const Sample& sample : masters.samples)
-    writeSample(root, sample);
+    writeSample(out, sample);
   for (const Target& target : masters.targets)
-    writeTarget(root, target);
+    writeTarget(out, target);
+  const CqIndex index(cqs);
   for (const Experiment& experiment : document.experiments) {
-    pugi::xml_node node = withId(child(root, "experiment"), experiment.id);
-    withId(child(node, "documentation"), kProgramDocumentation);
+    out.open("experiment", {{"id", experiment.id}});
+    out.leaf("documentation", "", {{"id", kProgramDocumentation}});
     for (const Run& run : experiment.runs)
-      writeRun(node, experiment, run, cqs);
+      writeRun(out, experiment, run, index);
+    out.close("experiment");
   }
+  out.close("rdml");
 }
 
 } // namespace quelt::importing::rdml

@@ -129,7 +129,8 @@ TEST_F(CommandLineRdml, TheListingShowsEveryReactionWithItsTargets) {
                           "\"reaction\": \"B2\", \"well\": \"B2\", \"sample\": "
                           "\"STD_RNase P_10000.0\", \"targets\": [{\"target\": \"RNase P\", "
                           "\"sample_type\": \"std\", \"quantity\": 10000, \"unit\": \"other\", "
-                          "\"points\": 40, \"cq\": 26.874497999999999, \"excluded\": false}]}");
+                          "\"points\": 40, \"cq\": 26.874497999999999, \"excluded\": false, "
+                          "\"problem\": null}]}");
   writeFile(dir / "plate.xml", duplexPlate());
   const ProgramRun table = runQuelt({"rdml", (dir / "plate.xml").string()}, dir.path());
   ASSERT_EQ(table.status, 0) << table.err;

@@ -26,7 +26,7 @@ const rdml::Provenance kProvenance{"QUELT Analysis 9.9", "", "2026-12-15T14:50:0
 class RdmlExportTest : public RdmlProgramTest {
 protected:
   rdml::Document written(const RdmlExport& gathered) {
-    return readOk(rdml::parseDocument(gathered.xml(kProvenance)));
+    return readOk(rdml::parseDocument(writtenOk(gathered.xml(kProvenance))));
   }
 };
 
