@@ -14,14 +14,14 @@ std::string grouped(std::size_t count) {
 
 } // namespace
 
-std::string beyondLimit(XmlLimit limit) {
+std::string beyondLimit(XmlLimit limit, const XmlLimits& limits) {
   switch (limit) {
   case XmlLimit::Nodes:
-    return "holds more than " + grouped(kDocumentLimits.nodes) + " elements and texts";
+    return "holds more than " + grouped(limits.nodes) + " elements and texts";
   case XmlLimit::Attributes:
-    return "holds more than " + grouped(kDocumentLimits.attributes) + " attributes";
+    return "holds more than " + grouped(limits.attributes) + " attributes";
   case XmlLimit::Depth:
-    return "nests elements more than " + std::to_string(kDocumentLimits.depth) + " deep";
+    return "nests elements more than " + std::to_string(limits.depth) + " deep";
   case XmlLimit::None:
     break;
   }

@@ -26,6 +26,6 @@ inline constexpr std::size_t kMaxTextBytes = 1024;
 // What a document beyond kDocumentLimits does, for messages: "holds more than 16,000,000
 // elements and texts", "holds more than 4,000,000 attributes", "nests elements more than 100
 // deep".
-std::string beyondLimit(XmlLimit limit);
+std::string beyondLimit(XmlLimit limit, const XmlLimits& limits = kDocumentLimits);
 
 } // namespace quelt::importing::rdml

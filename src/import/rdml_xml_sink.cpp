@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
-std::string mebibytes(std::size_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
+std::string sizeText(std::size_t bytes) {
+  return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB"
+                                         : std::to_string(bytes) + " bytes";
 }
 
 } // namespace
@@ -23,11 +24,11 @@ void XmlSink::write(const void* data, std::size_t size) {
   if (problem_) return;
   const std::string_view text(static_cast<const char*>(data), size);
   bytes_ += size;
-  if (bytes_ > kMaxDocumentBytes)
-    return fail("the RDML document to write is larger than " + mebibytes(kMaxDocumentBytes) +
+  if (bytes_ > maxBytes_)
+    return fail("the RDML document to write is larger than " + sizeText(maxBytes_) +
                 ", more than the program reads");
   if (!counter_.add(text))
-    return fail("the RDML document to write " + beyondLimit(counter_.exceeded()) +
+    return fail("the RDML document to write " + beyondLimit(counter_.exceeded(), limits_) +
                 ", more than the program reads");
   if (!check_.add(text))
     return fail("the RDML document to write is not well-formed XML (" + *check_.finish() + ")");

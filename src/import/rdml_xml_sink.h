@@ -26,7 +26,11 @@ public:
   // Takes the next bytes; the reason, in words for the user, when it could not.
   using Destination = std::function<std::optional<std::string>(std::string_view)>;
 
-  explicit XmlSink(Destination destination) : destination_(std::move(destination)) {}
+  // Held to the reader's limits, or (for tests) to others.
+  explicit XmlSink(Destination destination, const XmlLimits& limits = kDocumentLimits,
+                   std::size_t maxBytes = kMaxDocumentBytes)
+      : destination_(std::move(destination)), limits_(limits), maxBytes_(maxBytes),
+        counter_(limits) {}
 
   void write(const void* data, std::size_t size) override;
   void put(std::string_view text) { write(text.data(), text.size()); }
@@ -40,9 +44,11 @@ private:
   void flush();
 
   Destination destination_;
+  XmlLimits limits_;
+  std::size_t maxBytes_;
   std::string buffer_;
   std::size_t bytes_ = 0;
-  XmlCounter counter_{kDocumentLimits};
+  XmlCounter counter_;
   XmlCheck check_;
   std::optional<std::string> problem_;
 };
