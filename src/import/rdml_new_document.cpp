@@ -1,9 +1,11 @@
 // A new RDML 1.3 document of runs that came from run files: every element in the order of the
 // format's schema, and the elements it requires (a dye for every target, a sample for every
-// reaction, a plate) made up where the runs give none. Written element by element as it is
-// made, never held whole.
+// reaction, a plate) made up where the runs give none; names as legal XML and ids that read back
+// as themselves. Written element by element as it is made, never held whole.
 
+#include "import/rdml_limits.h"
 #include "import/rdml_write_xml.h"
+#include "import/xml_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,26 @@ namespace quelt::importing::rdml {
 namespace {
 
 constexpr const char* kNamespace = "http://www.rdml.org";
+
+bool isXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// An id as the reader reads it back, the same: legal XML, without the white space at its ends
+// that the reader takes off, within the length the reader takes, and never empty.
+std::string idOf(std::string_view id) {
+  std::string text = legalXmlText(id);
+  const auto first = std::find_if_not(text.begin(), text.end(), isXmlSpace);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), isXmlSpace).base();
+  text = first < last ? std::string(first, last) : std::string();
+  if (text.size() > kMaxTextBytes) {
+    std::size_t cut = kMaxTextBytes;
+    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut; // not inside a UTF-8 character
+    text.resize(cut);
+  }
+  return text.empty() ? "_" : text;
+}
 
 // The Cq each analysed target gets, found by its experiment, run, reaction and target.
 class CqIndex {
@@ -77,24 +99,24 @@ std::string dyeOf(const Target& target) {
 void writeDyes(XmlEmitter& out, const std::vector<Target>& targets) {
   std::set<std::string> written;
   for (const Target& target : targets)
-    if (written.insert(dyeOf(target)).second) out.leaf("dye", "", {{"id", dyeOf(target)}});
+    if (written.insert(dyeOf(target)).second) out.leaf("dye", "", {{"id", idOf(dyeOf(target))}});
 }
 
 void writeSample(XmlEmitter& out, const Sample& sample) {
-  out.open("sample", {{"id", sample.id}});
+  out.open("sample", {{"id", idOf(sample.id)}});
   std::vector<SampleType> types = sample.types;
   if (types.empty()) types.push_back({"unkn", ""});
   for (const SampleType& type : types) {
     if (type.target.empty())
       out.leaf("type", type.type);
     else
-      out.leaf("type", type.type, {{"targetId", type.target}});
+      out.leaf("type", type.type, {{"targetId", idOf(type.target)}});
   }
   for (const Quantity& quantity : sample.quantities) {
     if (quantity.target.empty())
       out.open("quantity");
     else
-      out.open("quantity", {{"targetId", quantity.target}});
+      out.open("quantity", {{"targetId", idOf(quantity.target)}});
     out.leaf("value", numberText(quantity.value));
     out.leaf("unit", quantity.unit.empty() ? "other" : quantity.unit);
     out.close("quantity");
@@ -103,15 +125,15 @@ void writeSample(XmlEmitter& out, const Sample& sample) {
 }
 
 void writeTarget(XmlEmitter& out, const Target& target) {
-  out.open("target", {{"id", target.id}});
+  out.open("target", {{"id", idOf(target.id)}});
   out.leaf("type", target.type.empty() ? "toi" : target.type);
-  out.leaf("dyeId", "", {{"id", dyeOf(target)}});
+  out.leaf("dyeId", "", {{"id", idOf(dyeOf(target))}});
   out.close("target");
 }
 
 void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq) {
   out.open("data");
-  out.leaf("tar", "", {{"id", data.target}});
+  out.leaf("tar", "", {{"id", idOf(data.target)}});
   if (cq) out.leaf("cq", numberText(*cq));
   if (data.excluded) out.leaf("excl", "excluded");
   for (const DataPoint& point : data.points) {
@@ -127,7 +149,7 @@ void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq
 
 // A plate of one column, one row per reaction, labelled by number: reaction i is well "i".
 void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs) {
-  out.open("run", {{"id", run.id}});
+  out.open("run", {{"id", idOf(run.id)}});
   out.leaf("documentation", "", {{"id", kProgramDocumentation}});
   out.open("pcrFormat");
   out.leaf("rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
@@ -138,7 +160,7 @@ void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, con
   for (std::size_t i = 0; i < run.reactions.size() && !out.sink().failed(); ++i) {
     const Reaction& reaction = run.reactions[i];
     out.open("react", {{"id", std::to_string(i + 1)}});
-    out.leaf("sample", "", {{"id", reaction.sample}});
+    out.leaf("sample", "", {{"id", idOf(reaction.sample)}});
     for (const TargetData& data : reaction.data)
       writeData(out, data, cqs.of(experiment, run, reaction, data));
     out.close("react");
@@ -167,7 +189,7 @@ void writeNewDocument(XmlSink& sink, const Document& document, const std::vector
     writeTarget(out, target);
   const CqIndex index(cqs);
   for (const Experiment& experiment : document.experiments) {
-    out.open("experiment", {{"id", experiment.id}});
+    out.open("experiment", {{"id", idOf(experiment.id)}});
     out.leaf("documentation", "", {{"id", kProgramDocumentation}});
     for (const Run& run : experiment.runs)
       writeRun(out, experiment, run, index);

@@ -71,7 +71,8 @@ TEST(XmlSink, StopsAtTheFirstProblemAndSaysWhy) {
 }
 
 // Names from run files may hold any bytes: the written document holds what XML can hold, reads
-// with a standard parser, and reads back with each name as the program shows it.
+// with a standard parser, and reads back with each name as the program shows it, as an id the
+// reader takes.
 TEST(RdmlWriteChecks, NamesFromFilesAreWrittenAsLegalXml) {
   Document runs;
   const std::vector<std::pair<std::string, std::string>> names = {
@@ -80,6 +81,15 @@ TEST(RdmlWriteChecks, NamesFromFilesAreWrittenAsLegalXml) {
       {"esc\x1b[31m red & <b>.csv", "esc\\x1b[31m red & <b>.csv"},
       {"not a character \xef\xbf\xbf.csv", "not a character \\xef\\xbf\\xbf.csv"},
       {"caf\xc3\xa9 \"quoted\".csv", "caf\xc3\xa9 \"quoted\".csv"},
+      {" spaced.csv\t", "spaced.csv"}, // the reader takes white space off an id's ends
+      {" \n ", "_"},                   // and refuses an empty id
+      {std::string(300, '\x01'),
+       [] { // and one longer than 1024 bytes
+         std::string escaped;
+         for (int i = 0; i < 256; ++i)
+           escaped += "\\x01";
+         return escaped;
+       }()},
   };
   rdml::Run run{"Run files", {}};
   for (std::size_t i = 0; i < names.size(); ++i) {
