@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quelt::importing::rdml {
 
@@ -22,21 +23,49 @@ bool isXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The text cut to at most that many bytes, never inside a UTF-8 character.
+std::string cut(std::string text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+    --bytes;
+  text.resize(bytes);
+  return text;
+}
+
 // An id as the reader reads it back, the same: legal XML, without the white space at its ends
 // that the reader takes off, within the length the reader takes, and never empty.
 std::string idOf(std::string_view id) {
-  std::string text = legalXmlText(id);
+  const std::string text = legalXmlText(id);
   const auto first = std::find_if_not(text.begin(), text.end(), isXmlSpace);
   const auto last = std::find_if_not(text.rbegin(), text.rend(), isXmlSpace).base();
-  text = first < last ? std::string(first, last) : std::string();
-  if (text.size() > kMaxTextBytes) {
-    std::size_t cut = kMaxTextBytes;
-    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-      --cut; // not inside a UTF-8 character
-    text.resize(cut);
-  }
-  return text.empty() ? "_" : text;
+  const std::string trimmed = first < last ? std::string(first, last) : std::string();
+  return trimmed.empty() ? "_" : cut(trimmed, kMaxTextBytes);
 }
+
+// The ids of one kind as they are written: each as idOf makes it, and made different from the
+// others of its kind where two would become one (" (2)", " (3)", ...), so that what the reader
+// keeps apart (experiments, runs, the targets of a reaction) stays apart.
+class WrittenIds {
+public:
+  const std::string& of(const std::string& id) {
+    if (const auto found = written_.find(id); found != written_.end()) return found->second;
+    const std::string base = idOf(id);
+    std::string name = base;
+    for (int n = 2; !taken_.insert(name).second; ++n) {
+      const std::string suffix = " (" + std::to_string(n) + ")";
+      name = cut(base, kMaxTextBytes - suffix.size()) + suffix;
+    }
+    return written_.emplace(id, std::move(name)).first->second;
+  }
+
+private:
+  std::unordered_map<std::string, std::string> written_;
+  std::unordered_set<std::string> taken_;
+};
+
+struct Ids {
+  WrittenIds experiments, runs, samples, targets, dyes;
+};
 
 // The Cq each analysed target gets, found by its experiment, run, reaction and target.
 class CqIndex {
@@ -96,27 +125,28 @@ std::string dyeOf(const Target& target) {
   return target.dye.empty() ? target.id : target.dye;
 }
 
-void writeDyes(XmlEmitter& out, const std::vector<Target>& targets) {
+void writeDyes(XmlEmitter& out, const std::vector<Target>& targets, Ids& ids) {
   std::set<std::string> written;
   for (const Target& target : targets)
-    if (written.insert(dyeOf(target)).second) out.leaf("dye", "", {{"id", idOf(dyeOf(target))}});
+    if (written.insert(dyeOf(target)).second)
+      out.leaf("dye", "", {{"id", ids.dyes.of(dyeOf(target))}});
 }
 
-void writeSample(XmlEmitter& out, const Sample& sample) {
-  out.open("sample", {{"id", idOf(sample.id)}});
+void writeSample(XmlEmitter& out, const Sample& sample, Ids& ids) {
+  out.open("sample", {{"id", ids.samples.of(sample.id)}});
   std::vector<SampleType> types = sample.types;
   if (types.empty()) types.push_back({"unkn", ""});
   for (const SampleType& type : types) {
     if (type.target.empty())
       out.leaf("type", type.type);
     else
-      out.leaf("type", type.type, {{"targetId", idOf(type.target)}});
+      out.leaf("type", type.type, {{"targetId", ids.targets.of(type.target)}});
   }
   for (const Quantity& quantity : sample.quantities) {
     if (quantity.target.empty())
       out.open("quantity");
     else
-      out.open("quantity", {{"targetId", idOf(quantity.target)}});
+      out.open("quantity", {{"targetId", ids.targets.of(quantity.target)}});
     out.leaf("value", numberText(quantity.value));
     out.leaf("unit", quantity.unit.empty() ? "other" : quantity.unit);
     out.close("quantity");
@@ -124,16 +154,16 @@ void writeSample(XmlEmitter& out, const Sample& sample) {
   out.close("sample");
 }
 
-void writeTarget(XmlEmitter& out, const Target& target) {
-  out.open("target", {{"id", idOf(target.id)}});
+void writeTarget(XmlEmitter& out, const Target& target, Ids& ids) {
+  out.open("target", {{"id", ids.targets.of(target.id)}});
   out.leaf("type", target.type.empty() ? "toi" : target.type);
-  out.leaf("dyeId", "", {{"id", idOf(dyeOf(target))}});
+  out.leaf("dyeId", "", {{"id", ids.dyes.of(dyeOf(target))}});
   out.close("target");
 }
 
-void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq) {
+void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq, Ids& ids) {
   out.open("data");
-  out.leaf("tar", "", {{"id", idOf(data.target)}});
+  out.leaf("tar", "", {{"id", ids.targets.of(data.target)}});
   if (cq) out.leaf("cq", numberText(*cq));
   if (data.excluded) out.leaf("excl", "excluded");
   for (const DataPoint& point : data.points) {
@@ -148,8 +178,9 @@ void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq
 }
 
 // A plate of one column, one row per reaction, labelled by number: reaction i is well "i".
-void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs) {
-  out.open("run", {{"id", idOf(run.id)}});
+void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs,
+              Ids& ids) {
+  out.open("run", {{"id", ids.runs.of(run.id)}});
   out.leaf("documentation", "", {{"id", kProgramDocumentation}});
   out.open("pcrFormat");
   out.leaf("rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
@@ -160,9 +191,9 @@ void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, con
   for (std::size_t i = 0; i < run.reactions.size() && !out.sink().failed(); ++i) {
     const Reaction& reaction = run.reactions[i];
     out.open("react", {{"id", std::to_string(i + 1)}});
-    out.leaf("sample", "", {{"id", idOf(reaction.sample)}});
+    out.leaf("sample", "", {{"id", ids.samples.of(reaction.sample)}});
     for (const TargetData& data : reaction.data)
-      writeData(out, data, cqs.of(experiment, run, reaction, data));
+      writeData(out, data, cqs.of(experiment, run, reaction, data), ids);
     out.close("react");
   }
   out.close("run");
@@ -182,17 +213,18 @@ void writeNewDocument(XmlSink& sink, const Document& document, const std::vector
   out.leaf("text", programText(provenance));
   out.close("documentation");
   const Masters masters = mastersOf(document);
-  writeDyes(out, masters.targets);
+  Ids ids;
+  writeDyes(out, masters.targets, ids);
   for (const Sample& sample : masters.samples)
-    writeSample(out, sample);
+    writeSample(out, sample, ids);
   for (const Target& target : masters.targets)
-    writeTarget(out, target);
+    writeTarget(out, target, ids);
   const CqIndex index(cqs);
   for (const Experiment& experiment : document.experiments) {
-    out.open("experiment", {{"id", idOf(experiment.id)}});
+    out.open("experiment", {{"id", ids.experiments.of(experiment.id)}});
     out.leaf("documentation", "", {{"id", kProgramDocumentation}});
     for (const Run& run : experiment.runs)
-      writeRun(out, experiment, run, index);
+      writeRun(out, experiment, run, index, ids);
     out.close("experiment");
   }
   out.close("rdml");

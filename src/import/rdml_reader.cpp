@@ -244,8 +244,22 @@ std::size_t lineOf(const std::string& text, std::ptrdiff_t offset) {
   return static_cast<std::size_t>(std::count(text.begin(), end, '\n')) + 1;
 }
 
+// Whether the text is in UTF-16 or UTF-32 as the parser would take it (by its byte order mark,
+// or by how its "<" is written). Such a document is not read: its size could not be counted
+// before it is parsed, and RDML files are written in UTF-8.
+bool inWideEncoding(std::string_view xml) {
+  const auto starts = [xml](std::string_view bytes) {
+    return xml.substr(0, bytes.size()) == bytes;
+  };
+  using namespace std::string_view_literals;
+  return starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\x00\x00\xFE\xFF"sv) ||
+         starts("\x00<"sv) || starts("<\x00"sv) || starts("\x00\x00\x00<"sv);
+}
+
 // Why the document is too large to parse, counted before it is; nothing when it is not.
 std::optional<Problem> beyondLimits(std::string_view xml) {
+  if (inWideEncoding(xml))
+    return Problem{"The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"};
   XmlCounter counter(kDocumentLimits);
   counter.add(xml);
   if (counter.exceeded() == XmlLimit::None) return std::nullopt;

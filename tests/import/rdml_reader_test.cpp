@@ -203,6 +203,10 @@ TEST(RdmlReader, EveryMalformedDocumentGetsItsOwnMessage) {
        "The RDML document has a <run> id longer than 1024 bytes (experiment 'E')"},
       {rdmlXml("1.1", "<sample id='S'><type>" + std::string(2000, 't') + "</type></sample>", ""),
        "The RDML document has a <type> text longer than 1024 bytes (sample 'S')"},
+      {std::string("\xFF\xFE<\0r\0d\0m\0l\0/\0>\0", 16),
+       "The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"},
+      {std::string("\0<\0r\0/\0>", 8),
+       "The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"},
       {"<" + std::string(100, 'x') + "/>",
        "This file is not an RDML document (its XML starts with <" + std::string(64, 'x') +
            "\xE2\x80\xA6>)"},
@@ -262,31 +266,23 @@ TEST(RdmlReader, ANumberThatCannotBeReadSpoilsOnlyItsData) {
 }
 
 // Counted before anything is built: a document whose tree would hold too much is refused, with
-// the limit it passes; one just within the limits is read.
+// the limit it passes; one just within the limits is read. (The counting itself is tested on its
+// own, and a document of too many elements through the command line.)
 TEST(RdmlReader, DocumentsBeyondTheTreeLimitsAreRefusedBeforeTheyAreParsed) {
   const std::string tail = "<experiment id='E'><run id='R'>" + reactionXml("1", "S", {"T"}) +
                            "</run></experiment></rdml>";
-  const auto document = [&tail](const std::string& filler) {
-    return "<rdml version='1.3'>" + filler + tail;
-  };
-  std::string tiny;
-  for (std::size_t i = 0; i < kDocumentLimits.nodes; ++i)
-    tiny += "<a/>";
-  EXPECT_EQ(problemOf(parseDocument(document(tiny))),
-            "The RDML document holds more than 16,000,000 elements and texts; it is not read");
-  std::string attributes = "<a";
-  for (std::size_t i = 0; i <= kDocumentLimits.attributes; ++i)
-    attributes += " a" + std::to_string(i) + "=''";
-  EXPECT_EQ(problemOf(parseDocument(document(attributes + "/>"))),
-            "The RDML document holds more than 4,000,000 attributes; it is not read");
   std::string nested, closing;
   for (std::size_t i = 1; i < kDocumentLimits.depth; ++i) {
     nested += "<n>";
     closing += "</n>";
   }
-  EXPECT_EQ(problemOf(parseDocument(document(nested + closing))), "(no problem)");
-  EXPECT_EQ(problemOf(parseDocument(document(nested + "<n></n>" + closing))),
+  EXPECT_EQ(problemOf(parseDocument("<rdml version='1.3'>" + nested + closing + tail)),
+            "(no problem)");
+  EXPECT_EQ(problemOf(parseDocument("<rdml version='1.3'>" + nested + "<n></n>" + closing + tail)),
             "The RDML document nests elements more than 100 deep; it is not read");
+  EXPECT_EQ(beyondLimit(importing::XmlLimit::Nodes),
+            "holds more than 16,000,000 elements and texts");
+  EXPECT_EQ(beyondLimit(importing::XmlLimit::Attributes), "holds more than 4,000,000 attributes");
 }
 
 } // namespace

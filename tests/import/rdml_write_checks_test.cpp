@@ -99,6 +99,8 @@ TEST(RdmlWriteChecks, NamesFromFilesAreWrittenAsLegalXml) {
     for (int cycle = 1; cycle <= 3; ++cycle)
       data.points.push_back({double(cycle), 1.0 + cycle});
     reaction.data.push_back(data);
+    data.target = "A\\x01"; // the same once the first is made legal: kept apart
+    reaction.data.push_back(data);
     run.reactions.push_back(reaction);
   }
   runs.experiments = {{"QUELT\x7f Analysis\x02", {run}}};
@@ -112,7 +114,10 @@ TEST(RdmlWriteChecks, NamesFromFilesAreWrittenAsLegalXml) {
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(back.samples[i].id, names[i].second);
   EXPECT_EQ(back.experiments.at(0).id, "QUELT\x7f Analysis\\x02");
-  EXPECT_EQ(back.targets.at(0).id, "A\\x01");
+  ASSERT_EQ(back.targets.size(), 2u);
+  EXPECT_EQ(back.targets[0].id, "A\\x01");
+  EXPECT_EQ(back.targets[1].id, "A\\x01 (2)");
+  EXPECT_EQ(back.experiments.at(0).runs.at(0).reactions.at(0).data.size(), 2u);
 }
 
 // A document the reader took though it is not well-formed XML (pugixml is lenient) is not
