@@ -102,9 +102,10 @@ void RdmlBrowser::select() {
 std::vector<panel::ReactionBrowser::Row> RdmlBrowser::rows() const {
   std::vector<Row> rows;
   if (!selection_) return rows;
+  const rdml::SampleIndex samples(document_);
   for (std::size_t i = 0; i < selection_->reactions.size(); ++i) {
     const rdml::Reaction& reaction = *selection_->reactions[i].reaction;
-    const rdml::Sample* sample = document_.sample(reaction.sample);
+    const rdml::Sample* sample = samples.find(reaction.sample);
     rows.push_back({reaction.well, reaction.sample, sample ? sample->typeFor(targetA_) : "unkn",
                     quantityText(sample, targetA_), targetsText(reaction), results_[i]});
   }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pugi {
@@ -97,6 +98,17 @@ struct Document {
   std::shared_ptr<const pugi::xml_document> xml; // the document as read, for writing it back
 
   const Sample* sample(std::string_view id) const;
+};
+
+// The samples of a document by id, for looking many up: the first sample of an id, as
+// Document::sample finds it, without a search through them all each time.
+class SampleIndex {
+public:
+  explicit SampleIndex(const Document& document);
+  const Sample* find(std::string_view id) const;
+
+private:
+  std::unordered_map<std::string_view, const Sample*> samples_;
 };
 
 // Why a file cannot be read, or a choice in it cannot be made, in words for the user.

@@ -2,6 +2,7 @@
 
 #include "data/data_store.h"
 #include "import/measured_run.h"
+#include "import/rdml_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void RdmlExport::startOver() {
   cqs_.clear();
   analysed_.clear();
   samples_.clear();
+  pointElements_ = 0;
+}
+
+std::optional<rdml::Problem> RdmlExport::beyondLimits() const {
+  if (pointElements_ <= rdml::kDocumentLimits.nodes) return std::nullopt;
+  return rdml::Problem{"the RDML document to write " + rdml::beyondLimit(XmlLimit::Nodes) +
+                       ", more than the program reads"};
 }
 
 void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
@@ -89,6 +97,14 @@ void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> 
     cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB)});
   }
   analysed_.insert(reaction.id);
+  // Each point is at least three elements of the document (adp, cyc, fluor). Past the limit of
+  // what the program reads the document will not be written: its points are no longer kept, so
+  // that the memory stays within what a document the program writes can hold.
+  for (const rdml::TargetData& data : reaction.data)
+    pointElements_ += 3 * data.points.size();
+  if (pointElements_ > rdml::kDocumentLimits.nodes)
+    for (rdml::TargetData& data : reaction.data)
+      data.points = {};
   reactions.push_back(std::move(reaction));
 }
 
@@ -110,10 +126,12 @@ void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selecti
 
 files::WriteResult RdmlExport::write(const std::filesystem::path& path,
                                      const rdml::Provenance& provenance) const {
+  if (const auto problem = beyondLimits()) return {problem->text};
   return rdml::writeFile(path, document_, cqs_, provenance);
 }
 
 std::variant<std::string, rdml::Problem> RdmlExport::xml(const rdml::Provenance& provenance) const {
+  if (auto problem = beyondLimits()) return *problem;
   return rdml::documentXml(document_, cqs_, provenance);
 }
 

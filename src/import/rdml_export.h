@@ -56,11 +56,14 @@ public:
 
 private:
   void startOver();
+  // Why the document of the runs gathered would not be written, before it is made.
+  std::optional<rdml::Problem> beyondLimits() const;
 
   rdml::Document document_; // the document read in, or the runs gathered (no xml)
   std::vector<rdml::FoundCq> cqs_;
   std::set<std::string> analysed_; // "experiment/run/reaction" of each
   std::set<std::string> samples_;  // the samples of the runs gathered
+  std::size_t pointElements_ = 0;  // elements the points of the runs gathered will be, at least
 };
 
 } // namespace quelt::importing
