@@ -2,9 +2,9 @@
 // waiting on a pipe at its name, whole or not at all.
 
 #include "headless_program.h"
-#include "panel/panel.h"
 #include "panel/qt/main_window.h"
 #include "panel/qt/window_memory.h"
+#include "panel/toolkit.h"
 #include "test_support.h"
 
 #include <QFile>
