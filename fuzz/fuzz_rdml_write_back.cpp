@@ -6,13 +6,18 @@
 // (pugixml, which the reader uses, takes more), and otherwise is well-formed XML that reads again:
 // the same experiments, runs, reactions, targets and points, each target with its Cq (-1, "not
 // available", for none), and no larger than the document's references can make it: six times
-// the document (a character written as a reference) and what the program adds.
+// the document (a character written as a reference) and what the program adds. The count the
+// reader makes of a document before parsing it is never below what the parser builds of it.
 
 #include "fuzz_program.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
+#include "import/xml_budget.h"
 #include "import/xml_check.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +35,32 @@ const rdml::Provenance kProvenance{"QUELT Analysis 9.9", "[A]\r\nB = 1 & <2>\r\n
                                    "2026-01-01T00:00:00Z"};
 constexpr std::array<std::optional<double>, 6> kCqs{1.0 / 3.0, std::nullopt, 1e300,
                                                     0.0,       26.5,         2.5e-7};
+
+// The count the reader makes before it parses is never below what the parser then builds.
+void requireCountedInFull(const std::string& text) {
+  pugi::xml_document dom;
+  if (!dom.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_embed_pcdata))
+    return;
+  std::size_t nodes = 0, attributes = 0, deepest = 0;
+  std::vector<std::pair<pugi::xml_node, std::size_t>> open{{dom, 0}};
+  while (!open.empty()) {
+    const auto [node, depth] = open.back();
+    open.pop_back();
+    for (const pugi::xml_node& child : node.children()) {
+      ++nodes;
+      const std::size_t childDepth = depth + (child.type() == pugi::node_element ? 1 : 0);
+      deepest = std::max(deepest, childDepth);
+      for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+        ++attributes;
+      open.emplace_back(child, childDepth);
+    }
+  }
+  importing::XmlCounter counter({std::size_t(-1), std::size_t(-1), std::size_t(-1)});
+  counter.add(text);
+  require(counter.nodes() >= nodes && counter.attributes() >= attributes &&
+              counter.deepest() >= deepest,
+          "the count before parsing is below what the parser builds");
+}
 
 bool wellFormed(const std::string& text) {
   importing::XmlCheck check;
@@ -104,13 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::FuzzProgram::get();
   std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
   const auto read = rdml::parseDocument(text);
+  const auto* problem = std::get_if<rdml::Problem>(&read);
+  // Documents in UTF-16 or UTF-32 are refused before they are counted.
+  if (!problem || problem->text.find("UTF-16") == std::string::npos) requireCountedInFull(text);
   const auto* document = std::get_if<rdml::Document>(&read);
   if (!document) return 0;
   const std::vector<rdml::FoundCq> cqs = cqsFor(*document, bytes[0] >> 4);
 
   const auto written = rdml::documentXml(*document, cqs, kProvenance);
-  if (const auto* problem = std::get_if<rdml::Problem>(&written)) {
-    require(problem->text.rfind("the RDML document to write is not well-formed XML", 0) == 0,
+  if (const auto* refused = std::get_if<rdml::Problem>(&written)) {
+    require(refused->text.rfind("the RDML document to write is not well-formed XML", 0) == 0,
             "a document within the limits refused for another reason");
     require(!wellFormed(text), "a well-formed document refused as not well-formed");
     return 0;

@@ -1,5 +1,7 @@
 #include "import/xml_budget.h"
 
+#include "import/xml_doctype.h"
+
 #include <algorithm>
 #include <array>
 
@@ -28,6 +30,11 @@ constexpr std::array<bool, 256> kTagMarks = [] {
 
 constexpr std::string_view kComment = "--";
 constexpr std::string_view kCData = "[CDATA[";
+constexpr std::string_view kDoctype = "DOCTYPE";
+
+bool startsAs(std::string_view seen, std::string_view what) {
+  return what.substr(0, seen.size()) == seen;
+}
 
 } // namespace
 
@@ -68,7 +75,8 @@ void XmlCounter::closeElement() {
   markupEnded();
 }
 
-// The characters after "<!" decide between a comment, a CDATA section and a declaration.
+// The characters after "<!" decide between a comment, a CDATA section, the document type and
+// anything else, which the parser refuses (and then builds nothing more).
 void XmlCounter::bang(char c) {
   bangText_[bangLength_++] = c;
   const std::string_view seen(bangText_, bangLength_);
@@ -80,12 +88,11 @@ void XmlCounter::bang(char c) {
     repeats_ = 0;
     if (depth_ > 0) count(nodes_, limits_.nodes, XmlLimit::Nodes);
     childless_ = false;
-  } else if (kComment.substr(0, bangLength_) != seen && kCData.substr(0, bangLength_) != seen) {
+  } else if (seen == kDoctype) {
+    state_ = State::Doctype;
+  } else if (!startsAs(seen, kComment) && !startsAs(seen, kCData) && !startsAs(seen, kDoctype)) {
     state_ = State::Declaration;
-    quote_ = 0;
-    brackets_ = 0;
-    for (char seenChar : seen)
-      step(seenChar);
+    if (c == '>') markupEnded();
   }
 }
 
@@ -145,18 +152,10 @@ void XmlCounter::step(char c) {
     repeats_ = c == '?' ? 1 : 0;
     break;
   case State::Declaration:
-    if (quote_ != 0) {
-      if (c == quote_) quote_ = 0;
-    } else if (c == '"' || c == '\'') {
-      quote_ = c;
-    } else if (c == '[') {
-      ++brackets_;
-    } else if (c == ']') {
-      brackets_ = std::max(brackets_ - 1, 0);
-    } else if (c == '>' && brackets_ == 0) {
-      markupEnded();
-    }
+    if (c == '>') markupEnded();
     break;
+  case State::Doctype:
+    break; // passed over whole in add()
   }
 }
 
@@ -185,12 +184,42 @@ std::size_t XmlCounter::skip(std::string_view piece, std::size_t at) {
   }
 }
 
+// The document type declaration from `at`, passed over as the parser passes it over: the text
+// read on after it (in the piece, or after a declaration that spanned pieces, in `rest`), or none
+// while the declaration goes on past the piece. Where the parser would stop at an error in it,
+// the count goes on through the declaration's text: too high a count is safe, too low is not.
+std::optional<std::string_view> XmlCounter::passDoctype(std::string_view piece, std::size_t at,
+                                                        std::string& rest) {
+  const bool spanning = !pending_.empty();
+  std::string_view declaration = piece.substr(at);
+  if (spanning) declaration = pending_.append(declaration);
+  const DoctypeEnd end = doctypeEnd(declaration);
+  if (end.found == DoctypeEnd::Found::MoreText) {
+    if (!spanning) pending_.assign(declaration);
+    return std::nullopt;
+  }
+  markupEnded();
+  const std::size_t length = end.found == DoctypeEnd::Found::End ? end.length : 0;
+  if (!spanning) return piece.substr(at + length);
+  rest = pending_.substr(length);
+  pending_.clear();
+  return rest;
+}
+
 bool XmlCounter::add(std::string_view piece) {
+  std::string rest;
   std::size_t at = 0;
   while (exceeded_ == XmlLimit::None) {
     // Most of a document is text, names and attribute values: passed over at once.
     at = skip(piece, at);
     if (at >= piece.size()) break;
+    if (state_ == State::Doctype) {
+      const std::optional<std::string_view> after = passDoctype(piece, at, rest);
+      if (!after) break;
+      piece = *after;
+      at = 0;
+      continue;
+    }
     step(piece[at++]);
   }
   return exceeded_ == XmlLimit::None;

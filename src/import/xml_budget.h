@@ -8,10 +8,13 @@
 //
 // The count follows the parser's rules as the reader uses them: texts of white space only are no
 // nodes, a text that is an element's first child is kept with the element (no node of its own),
-// a CDATA section is a node, comments, processing instructions and the document type are none.
-// Malformed text is counted as well as it goes; where in doubt the count is the higher one.
+// a CDATA section is a node, comments, processing instructions and the document type are none
+// (the document type passed over exactly as the parser passes it over). Malformed text is counted
+// as well as it goes; where in doubt the count is the higher one, never the lower.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quelt::importing {
@@ -48,7 +51,8 @@ private:
     Bang,        // after "<!", until it is known what follows
     Comment,     // after "<!--"
     CData,       // after "<![CDATA["
-    Declaration, // any other "<!...>" (the document type)
+    Doctype,     // after "<!DOCTYPE"
+    Declaration, // any other "<!...>", which the parser refuses
     Instruction, // after "<?"
   };
 
@@ -60,6 +64,8 @@ private:
   void bang(char c);
   void step(char c);
   std::size_t skip(std::string_view piece, std::size_t at);
+  std::optional<std::string_view> passDoctype(std::string_view piece, std::size_t at,
+                                              std::string& rest);
 
   XmlLimits limits_;
   XmlLimit exceeded_ = XmlLimit::None;
@@ -68,9 +74,9 @@ private:
   bool childless_ = false;   // the element open now has no child yet
   bool textCounted_ = false; // the text run since the last markup is counted
   bool slash_ = false;       // the last character of a start tag was "/"
-  char quote_ = 0;           // the quote of an attribute value or of a declaration's literal
+  char quote_ = 0;           // the quote of an attribute value
   int repeats_ = 0;          // "-" ending a comment, "]" a CDATA section, "?" an instruction
-  int brackets_ = 0;         // "[" open in a declaration
+  std::string pending_;      // a document type declaration read so far, when it spans pieces
   std::string_view::size_type bangLength_ = 0;
   char bangText_[8] = {};
 };

@@ -56,6 +56,12 @@ TEST(XmlCounter, CountsWhatTheParserBuildsInPiecesOfAnySize) {
       "<!DOCTYPE r [<!ENTITY e '<x/>'> <!ELEMENT r ANY>]><r a='&lt;x y=\"z\"/&gt;'>&amp;</r>",
       "<r><?pi <x/> ?><p:a xmlns:p='u' p:b='c&gt;d' e=\"'/>'\">&#60;y/&#62;</p:a></r>",
       "<r>\r\n<deep><deeper><deepest a='1'/></deeper></deep>\t</r>",
+      // The document type ends where the parser ends it, whatever it holds.
+      "<!DOCTYPE r [<!ENTITY e \"> <a b='\">]><r><x/><x/></r>",
+      "<!DOCTYPE r [<!-- ' --><?pi \" ?>]><r><x/>' <x/></r>",
+      "<!DOCTYPE r [<![IGNORE[ <![ ]]> <!ELEMENT x ANY> ]]> <!ELEMENT r ANY>]><r><x/></r>",
+      "<!DOCTYPE r [ > <a/><a/> ]><r/>",
+      "<!DOCTYPE r SYSTEM 'r.dtd'><r a='1'><x>y</x></r>",
   };
   for (const std::string& text : documents) {
     const Tree tree = built(text);
