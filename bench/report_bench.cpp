@@ -6,8 +6,10 @@
 //   run 0: examples/unknown_sample.csv (9,577 samples, 80 minutes)
 //   run 1: the typical benchmark run (5,000 samples)
 
+#include "analysis/result_record.h"
+#include "app/panel_record.h"
+#include "app/program_state.h"
 #include "app/report_content.h"
-#include "app/result_record.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "files/folder.h"
@@ -52,7 +54,7 @@ public:
   ~AnalysedRun() { app::shutDown(); }
   bool loaded() const { return loaded_; }
   app::ReportContent content() const {
-    return app::makeReportContent(app::makeResultRecord(file_, loaded_));
+    return app::makeReportContent(app::recordOfPanel(file_, loaded_), app::freshStartSettings);
   }
 
 private:

@@ -187,9 +187,20 @@ def resolve_text(expression, path, code, sources):
         return literal_runs(body) or None
     # A variable handed in from elsewhere. Each case names where its texts are written.
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and name == "failure->text":
-        return [literal_runs(args[0])[0] for args in failures(code) if literal_runs(args[0])]
-    if file == "calibration_model.cpp" and name == "reason":
+    if file == "column_format.cpp" and name == "check.failure->text":
+        check = column_check(sources)
+        return [literal_runs(args[0])[0] for args in failures(check) if literal_runs(args[0])]
+    if file in ("settings.cpp", "column_format.cpp") and name == "check.failure->text":
+        check = column_check(sources)
+        return [literal_runs(args[0])[0] for args in failures(check) if literal_runs(args[0])]
+    if file == "run_analysis.cpp" and name == "problem->text":
+        return problem_texts(sources) or None
+    if file == "run_reading.cpp" and name == "openFailure":
+        texts = []
+        for args, _ in calls(code, "readFile"):
+            texts += [t for a in args for t in literal_runs(a)]
+        return texts or None
+    if file in ("calibration_model.cpp", "calibration_run.cpp") and name == "reason":
         return returned_literals(function_body(code, "degenerateData"))
     if file == "stage_guard.cpp" and name == "message":
         texts = []
@@ -215,10 +226,15 @@ def failures(code):
     """Argument lists of the column-format check's failures: Failure{text, detail} and the
     helper that makes the failures of a column used twice."""
     found = []
-    for m in re.finditer(r"\bFailure\s*\{", code):
+    for m in re.finditer(r"\bFormatFailure\s*\{", code):
         found.append(call_arguments(code, m.end() - 1)[0])
-    found += [args for args, _ in calls(code, "sharedColumn")]
+    found += [args for args, _ in calls(code, "shared")]
     return found
+
+
+def column_check(sources):
+    """The column-format check, where its failures are written."""
+    return next((c for p, c in sources.files.items() if p.endswith("import/column_map.cpp")), "")
 
 
 def body_anywhere(name, code, sources):
@@ -240,11 +256,12 @@ def detail_texts(expression, path, code, sources):
     for name in re.findall(r"(\w+)\s*\(", expression):
         texts += literal_runs(body_anywhere(name, code, sources))
     file = path.rsplit("/", 1)[-1]
-    if file == "column_format.cpp" and expression.strip() == "failure->detail":
-        for args in failures(code):
+    if file in ("settings.cpp", "column_format.cpp") and expression.strip() == "check.failure->detail":
+        check = column_check(sources)
+        for args in failures(check):
             for argument in args[1:]:
-                texts += detail_texts(argument, path, code, sources)
-        texts += literal_runs(function_body(code, "sharedColumn"))
+                texts += detail_texts(argument, "src/import/column_map.cpp", check, sources)
+        texts += literal_runs(function_body(check, "shared"))
     return texts
 
 
@@ -281,6 +298,9 @@ def program_texts(sources):
             continue
         for args, line in calls(code, "messagePopup"):
             where = "%s:%d" % (path, line)
+            # A message made as a value elsewhere (see below), shown as it is.
+            if args and args[0].strip() == "m.title":
+                continue
             if len(args) not in (2, 3):
                 problems.append("%s: messagePopup with %d arguments" % (where, len(args)))
                 continue
@@ -296,6 +316,18 @@ def program_texts(sources):
                 problems.append("%s: cannot tell which text `%s` holds; teach docs/check_messages.py" % (where, args[1]))
                 continue
             found += [("message", t, where) for t in pieces(texts)]
+        # Messages the analysis returns as values: text::error(text, detail) and text::warning.
+        for helper, title in (("error", "Error"), ("warning", "Warning")):
+            for args, line in calls(code, "text::" + helper):
+                where = "%s:%d" % (path, line)
+                found.append(("title", title, where))
+                texts = resolve_text(args[0], path, code, sources) if args else None
+                if not texts:
+                    problems.append("%s: cannot tell which text `%s` holds; teach docs/check_messages.py" % (where, args[0] if args else ""))
+                    continue
+                found += [("message", t, where) for t in pieces(texts)]
+                if len(args) == 2:
+                    found += [("detail", t, where) for t in pieces(detail_texts(args[1], path, code, sources))]
         # The loader's own helpers hand their detail on to messagePopup.
         if path.endswith("run_loader.cpp"):
             for helper in ("error", "warning"):

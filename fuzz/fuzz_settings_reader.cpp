@@ -3,7 +3,7 @@
 // inputs the fresh start's settings are loaded again, so that every input meets the same panel.
 
 #include "app/program_state.h"
-#include "app/settings_document.h"
+#include "settings/settings_document.h"
 #include "app/settings_file.h"
 #include "fuzz_program.h"
 #include "panel/colors.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using namespace quelt;
-using app::SettingsDocument;
+using settings::SettingsDocument;
 using fuzz::require;
 namespace MP = panel::MainPanel;
 

@@ -14,6 +14,7 @@ REALDATA names the folder of the published runs (default ../shared/realdata when
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,15 @@ EX = ROOT / "examples"
 
 EASYQ = "ParserDefaults=EasyQ"
 LARGE = 64 * 1024
+# Moments of writing (RDML dates, report headers) differ from run to run.
+MOMENTS = [(re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"), b"YYYY-MM-DDThh:mm:ssZ"),
+           (re.compile(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}"), b"YYYY-MM-DD hh:mm:ss +zzzz")]
+
+
+def without_moments(data):
+    for pattern, replacement in MOMENTS:
+        data = pattern.sub(replacement, data)
+    return data
 VARIANTS = {
     "default": [],
     "order0": ["FilterOrder=0"],
@@ -97,13 +107,16 @@ class Snapshot:
                 with zipfile.ZipFile(path) as z:
                     for member in z.namelist():
                         target = path.with_name(path.name + "." + member.replace("/", "_"))
-                        target.write_bytes(z.read(member))
+                        target.write_bytes(without_moments(z.read(member)))
                 path.unlink()
             elif path.suffix == ".pdf":
                 text = subprocess.run(["pdftotext", "-layout", str(path), "-"],
                                       capture_output=True).stdout
-                path.with_suffix(".pdf.txt").write_bytes(text)
+                path.with_suffix(".pdf.txt").write_bytes(without_moments(text))
                 path.unlink()
+            elif path.suffix in (".rdml", ".xml", ".json", ".csv", ".ini") and \
+                    path.stat().st_size <= LARGE:
+                path.write_bytes(without_moments(path.read_bytes()))
             elif path.stat().st_size > LARGE:
                 # Stage files are megabytes each: their digest stands for them.
                 digest = hashlib.sha256(path.read_bytes()).hexdigest()

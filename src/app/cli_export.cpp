@@ -1,7 +1,5 @@
 #include "app/cli_export.h"
 
-#include "panel/dialogs.h"
-
 #include <filesystem>
 #include <set>
 
@@ -37,13 +35,20 @@ std::vector<std::string> exportFolderNames(const std::vector<std::string>& runs)
 }
 
 std::vector<ExportFailure> exportRun(const files::Folder& exportDir, const std::string& name,
-                                     const ResultRecord& record) {
+                                     const analysis::RunAnalysis& analysis,
+                                     text::Messages& messages) {
   const files::Folder folder = exportDir.inner(name);
   if (!folder.ok()) {
-    panel::messagePopup("Error", "Could not create the export folder " + folder.path().string());
+    messages.push_back(text::error("Could not create the export folder " + folder.path().string()));
     return {{folder.path(), folder.error()}};
   }
-  return exportInto(folder, &record);
+  std::vector<ExportFailure> failures =
+      writeFiles(folder, exportFiles(stagesWithData(analysis), &analysis.record));
+  if (!failures.empty())
+    messages.push_back(
+        text::error("Could not write export file to disk. Try running in administrator mode",
+                    failureDetail(folder.path(), failures)));
+  return failures;
 }
 
 } // namespace quelt::app

@@ -2,14 +2,20 @@
 
 // --export DIR of the command line: each run's stage blocks into a folder of its own in DIR.
 
-#include "app/data_export.h"
-#include "app/result_record.h"
+#include "analysis/run_analysis.h"
+#include "app/export_files.h"
 #include "files/folder.h"
+#include "text/message.h"
 
 #include <string>
 #include <vector>
 
 namespace quelt::app {
+
+using analysis::ChannelRecord;
+using analysis::concentrationFor;
+using analysis::ConcentrationRecord;
+using analysis::ResultRecord;
 
 // The names of the runs' export folders inside DIR, in the order of the runs, all different:
 // the run file's name without its extension; a run whose name gives no usable folder name
@@ -18,11 +24,12 @@ namespace quelt::app {
 // the call has as its own).
 std::vector<std::string> exportFolderNames(const std::vector<std::string>& runs);
 
-// Exports the loaded run and its record into the folder `name` inside DIR, which is created when
-// missing and never reached through a link. A folder that cannot be made is reported as "Could
-// not create the export folder ...", each file that cannot be written as the export command
-// reports it.
+// Exports the analysis's stages and its record into the folder `name` inside DIR, which is
+// created when missing and never reached through a link. A folder that cannot be made adds the
+// message "Could not create the export folder ...", files that cannot be written the message the
+// export command shows.
 std::vector<ExportFailure> exportRun(const files::Folder& exportDir, const std::string& name,
-                                     const ResultRecord& record);
+                                     const analysis::RunAnalysis& analysis,
+                                     text::Messages& messages);
 
 } // namespace quelt::app

@@ -1,9 +1,9 @@
 #include "app/cli_report.h"
 
-#include "app/json_text.h"
 #include "app/result_formats.h"
-#include "app/utf8_text.h"
 #include "quant/calibration_points.h"
+#include "text/json_text.h"
+#include "text/utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,15 @@
 
 namespace quelt::app {
 
+using text::jsonBool;
+using text::jsonNumber;
+using text::JsonObject;
+using text::jsonString;
+using text::printable;
+
 namespace {
 
-std::string messagesJson(const std::vector<panel::ScriptedDialogs::Message>& messages) {
+std::string messagesJson(const std::vector<text::Message>& messages) {
   std::string out = "[";
   for (std::size_t i = 0; i < messages.size(); ++i) {
     if (i) out += ", ";
@@ -69,7 +75,7 @@ std::string flagsColumn(const ResultRecord& record) {
   return out.empty() ? "-" : out;
 }
 
-std::string messageLine(const panel::ScriptedDialogs::Message& m) {
+std::string messageLine(const text::Message& m) {
   std::string line = m.title + ": " + m.text;
   if (!m.detail.empty()) line += " \xE2\x80\x94 " + m.detail;
   return line;

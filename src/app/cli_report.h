@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/result_record.h"
-#include "panel/dialogs.h"
+#include "analysis/result_record.h"
 #include "quant/current_calibration.h"
+#include "text/message.h"
 
 #include <array>
 #include <optional>
@@ -13,12 +13,17 @@
 
 namespace quelt::app {
 
+using analysis::ChannelRecord;
+using analysis::concentrationFor;
+using analysis::ConcentrationRecord;
+using analysis::ResultRecord;
+
 // What one analysed run gave, as the command line reports it: the run's result record, and
 // what the command did with it.
 struct RunResult {
   ResultRecord record;
   bool written = true; // every file the run's export (and report) wrote is whole on disk
-  std::vector<panel::ScriptedDialogs::Message> messages;
+  std::vector<text::Message> messages;
   bool ok() const { return record.loaded; }
 };
 
@@ -27,11 +32,11 @@ struct CalibrationResult {
   std::vector<std::pair<double, double>> table; // (concentration, ratio) of the six rows
   quant::CurrentCalibration calibration;        // the model after the fit, and its statistics
   bool ok = false;                              // a model was fitted
-  std::vector<panel::ScriptedDialogs::Message> messages;
+  std::vector<text::Message> messages;
 };
 
 // "Title: text", and " — detail" when the message has one.
-std::string messageLine(const panel::ScriptedDialogs::Message& m);
+std::string messageLine(const text::Message& m);
 
 std::string runJson(const RunResult& r);
 // The flags of both channels for a table: "A: weak-rise  B: rise-unfinished, saturated", or "-".

@@ -1,23 +1,19 @@
 #include "app/command_line.h"
 
+#include "analysis/calibration_run.h"
+#include "analysis/run_analysis.h"
+#include "analysis/version.h"
 #include "app/batch_session.h"
 #include "app/cli_export.h"
 #include "app/cli_options.h"
 #include "app/cli_report.h"
 #include "app/output_guard.h"
+#include "app/cli_settings.h"
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
-#include "app/settings_file.h"
-#include "app/utf8_text.h"
-#include "app/version.h"
-#include "import/calibration_sequence.h"
-#include "import/run_loader.h"
-#include "panel/dialogs.h"
-#include "panel/events.h"
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
+#include "settings/settings_storage.h"
+#include "text/utf8_text.h"
 
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -25,53 +21,28 @@ namespace quelt::app {
 
 namespace {
 
-namespace MP = panel::MainPanel;
-namespace fs = std::filesystem;
-
-void chooseNegative(BatchSession& session, const std::string& path) {
-  session.dialogs().answer(path);
-  importing::Load(panel::mainpanel, MP::LoadNeg, panel::Event::Commit, nullptr, 0, 0);
-}
-
-// Analyses one run, then exports it and draws its report as the plan asks.
-RunResult analyzeOne(BatchSession& session, const std::string& file, const OutputPlan& plan,
-                     std::size_t index) {
-  RunResult r;
-  session.dialogs().answer(file);
-  const bool loaded =
-      importing::Load(panel::mainpanel, MP::Load, panel::Event::Commit, nullptr, 0, 0) == 0;
-  recordRun(r, file, loaded);
-  writeRunOutputs(r, plan, index);
-  r.messages = session.takeMessages();
-  return r;
-}
-
 // analyze, and report with the drawing of the reports.
 int analyze(const CommandLineOptions& options, const CommandLineServices& services) {
   if (auto status = refuseOutputsOnInputs(options, exportFolderNames(options.files)))
     return *status;
-  BatchSession session(options, services.makeDialogs);
-  if (auto status = session.start()) return *status;
-  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
-  if (!options.negativeFile.empty()) {
-    chooseNegative(session, options.negativeFile);
-    session.flushMessagesToStderr();
-  }
-  const OutputPlan plan =
-      outputPlan(options, exportFolderNames(options.files), services.drawReport);
+  auto started = commandSettings(options);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const CommandSettings& command = std::get<CommandSettings>(started);
+  const analysis::Settings& settings = command.settings;
+  const std::string negative =
+      options.negativeFile.empty() ? std::string() : chooseNegative(settings, options.negativeFile);
+  const OutputPlan plan = outputPlan(options, exportFolderNames(options.files), services.drawReport,
+                                     command.freshStartText);
   RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i) {
       progress.show(i + 1, options.files.size(), options.files[i]);
-      results.push_back(analyzeOne(session, options.files[i], plan, i));
-      const RunResult& r = results.back();
-      rdmlOutput.addRun(options.files[i], r.ok(), r.record.channels[0].ttp,
-                        r.record.channels[1].ttp);
-      if (options.json) {
-        std::cout << runJson(results.back()) << std::endl;
-      }
+      const analysis::RunAnalysis a = analysis::analyzeFile(options.files[i], negative, settings);
+      results.push_back(runResult(a, plan, i));
+      rdmlOutput.addRun(a);
+      if (options.json) std::cout << runJson(results.back()) << std::endl;
     }
   }
   if (!options.json) printRunTable(results, std::cout, std::cerr);
@@ -81,20 +52,18 @@ int analyze(const CommandLineOptions& options, const CommandLineServices& servic
   return rdmlWritten ? 0 : 1;
 }
 
-int calibrate(const CommandLineOptions& options, const CommandLineServices& services) {
+int calibrate(const CommandLineOptions& options, const CommandLineServices&) {
   if (auto status = refuseOutputsOnInputs(options)) return *status;
-  BatchSession session(options, services.makeDialogs);
-  if (auto status = session.start()) return *status;
-  if (!options.negativeFile.empty()) {
-    chooseNegative(session, options.negativeFile);
-    session.flushMessagesToStderr();
-  }
-  session.dialogs().answer(options.files.front());
-  const int status =
-      importing::AutoCal(panel::mainpanel, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0);
+  auto started = commandSettings(options);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const analysis::Settings& settings = std::get<CommandSettings>(started).settings;
+  const std::string negative =
+      options.negativeFile.empty() ? std::string() : chooseNegative(settings, options.negativeFile);
+  const analysis::Calibration calibration =
+      analysis::calibrateSequence(options.files.front(), negative, settings);
   bool saved = true;
   const CalibrationResult c =
-      calibrationOutcome(session, options, options.files.front(), status == 0, saved);
+      calibrationOutcome(calibration, options, options.files.front(), saved);
   if (options.json)
     std::cout << calibrationJson(c) << std::endl;
   else
@@ -102,14 +71,20 @@ int calibrate(const CommandLineOptions& options, const CommandLineServices& serv
   return c.ok && saved ? 0 : 1;
 }
 
-int saveSettings(const CommandLineOptions& options, const CommandLineServices& services) {
+int saveSettings(const CommandLineOptions& options, const CommandLineServices&) {
   if (auto status = refuseOutputsOnInputs(options)) return *status;
-  BatchSession session(options, services.makeDialogs);
-  if (auto status = session.start()) return *status;
-  const files::WriteResult result = saveSettingsTo(options.saveSettings);
-  for (const auto& m : session.takeMessages())
-    if (m.text != kSettingsSaved) std::cerr << printable(messageLine(m)) << '\n';
-  if (!result.ok()) reportWriteFailure(options.saveSettings, result.error);
+  auto started = commandSettings(options);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const analysis::Settings& settings = std::get<CommandSettings>(started).settings;
+  const files::WriteResult result =
+      settings::writeSettingsText(options.saveSettings, analysis::settingsText(settings));
+  if (!result.ok()) {
+    std::cerr << text::printable(messageLine(text::error(
+                     "Could not write settings to disk. Try running in administrator mode",
+                     options.saveSettings + ": " + result.error)))
+              << '\n';
+    reportWriteFailure(options.saveSettings, result.error);
+  }
   return result.ok() ? 0 : 1;
 }
 

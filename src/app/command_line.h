@@ -1,10 +1,7 @@
 #pragma once
 
 #include "app/report_content.h"
-#include "panel/dialogs.h"
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +9,6 @@ namespace quelt::app {
 
 // What the program that runs the command line provides to it.
 struct CommandLineServices {
-  // The dialogs a command answers from its arguments; by default panel::ScriptedDialogs.
-  std::function<std::shared_ptr<panel::ScriptedDialogs>()> makeDialogs;
   // Draws the reports of the report command; only the window program has the drawing.
   ReportDrawer drawReport;
 };

@@ -1,10 +1,10 @@
 #include "app/menu.h"
 
+#include "analysis/version.h"
 #include "app/data_export.h"
 #include "app/program_state.h"
 #include "app/rdml_browser.h"
 #include "app/settings_file.h"
-#include "app/version.h"
 #include "app/view_mode.h"
 #include "import/calibration_sequence.h"
 #include "import/run_loader.h"

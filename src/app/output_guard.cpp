@@ -1,7 +1,7 @@
 #include "app/output_guard.h"
 
 #include "app/batch_session.h"
-#include "app/data_export.h"
+#include "app/export_files.h"
 #include "files/identity.h"
 #include "files/reading.h"
 #include "import/calibration_sequence.h"

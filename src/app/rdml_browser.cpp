@@ -1,6 +1,9 @@
 #include "app/rdml_browser.h"
 
+#include "import/column_format.h"
+
 #include "app/rdml_output.h"
+#include "app/settings_file.h"
 #include "data/data_store.h"
 #include "files/identity.h"
 #include "import/rdml_calibration.h"
@@ -9,10 +12,10 @@
 #include "import/rdml_writer.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
-#include "panel/message_detail.h"
 #include "panel/number_format.h"
 #include "panel/toolkit.h"
 #include "quant/search_inputs.h"
+#include "text/message_detail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +134,8 @@ bool RdmlBrowser::load(std::size_t row) {
         ", ratio " + panel::formatNumber(*ttpA / *ttpB, {panel::NumberFormat::Style::Fixed, 3});
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
-  analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_, ttpA, ttpB);
+  analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_,
+                                importing::currentColumnMap().timeBase, ttpA, ttpB);
   return true;
 }
 
@@ -219,14 +223,15 @@ void exportRdmlCommand() {
   importing::RdmlExport current;
   if (run) {
     const auto [ttpA, ttpB] = quant::searchedTtps();
-    current.addLoadedRun(data::QUELTfilename, ttpA, ttpB);
+    current.addLoadedRun(data::loadedRun, importing::currentColumnMap(), ttpA, ttpB);
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
-  const files::WriteResult result = written.write(*chosen, programProvenance());
+  const files::WriteResult result =
+      written.write(*chosen, programProvenance(currentSettingsText()));
   if (result.ok())
     panel::dialogs().status(
         "Exported " +
-        panel::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
+        text::counted(static_cast<long long>(written.count()), reactions ? "reaction" : "run") +
         " to " + *chosen);
   else
     panel::messagePopup("Error", "The RDML file could not be written",

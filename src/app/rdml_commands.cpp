@@ -1,26 +1,28 @@
 #include "app/rdml_commands.h"
 
+#include "analysis/calibration_run.h"
+#include "analysis/run_analysis.h"
 #include "app/batch_session.h"
 #include "app/cli_export.h"
 #include "app/output_guard.h"
+#include "app/cli_settings.h"
 #include "app/rdml_output.h"
 #include "app/rdml_report.h"
-#include "app/utf8_text.h"
 #include "import/rdml_calibration.h"
-#include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
+#include "import/reaction_reading.h"
+#include "text/utf8_text.h"
 
 #include <filesystem>
 #include <iostream>
 
 namespace quelt::app {
 
+using text::printable;
+
 namespace {
 
-namespace MP = panel::MainPanel;
 namespace fs = std::filesystem;
 namespace rdml = importing::rdml;
 
@@ -41,8 +43,9 @@ rdml::SelectionRequest requestOf(const CommandLineOptions& options) {
 // The reactions the options choose, after checking that the column format can take them; a
 // usage error's exit status when it cannot, or when the file cannot meet the choice.
 std::variant<rdml::Selection, int> choose(const rdml::Document& document,
-                                          const CommandLineOptions& options) {
-  if (const auto problem = importing::formatFitsReactions(!options.targetB.empty()))
+                                          const CommandLineOptions& options,
+                                          const analysis::Settings& settings) {
+  if (const auto problem = importing::formatFitsReactions(settings.map, !options.targetB.empty()))
     return usage(problem->text);
   auto selection = rdml::selectReactions(document, requestOf(options));
   if (auto* problem = std::get_if<rdml::Problem>(&selection)) return usage(problem->text);
@@ -59,9 +62,10 @@ std::vector<std::string> exportNames(const CommandLineOptions& options,
   return exportFolderNames(names);
 }
 
-ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& options,
-                               const rdml::Document& document, const rdml::ChosenReaction& chosen,
-                               const OutputPlan& plan, std::size_t index) {
+ReactionResult reactionResult(const CommandLineOptions& options, const rdml::Document& document,
+                              const rdml::ChosenReaction& chosen,
+                              const analysis::RunAnalysis& analysis, const OutputPlan& plan,
+                              std::size_t index) {
   const rdml::Reaction& reaction = *chosen.reaction;
   ReactionResult r;
   r.reaction = reaction.id;
@@ -71,11 +75,7 @@ ReactionResult analyzeReaction(BatchSession& session, const CommandLineOptions& 
   r.sampleType = sample ? sample->typeFor(options.targetA) : "unkn";
   if (sample)
     if (const auto quantity = sample->quantityFor(options.targetA)) r.quantity = quantity->value;
-  const bool loaded =
-      importing::loadReaction(options.rdmlFile, chosen, options.targetA, options.targetB) == 0;
-  recordRun(r.run, options.rdmlFile, loaded);
-  writeRunOutputs(r.run, plan, index);
-  r.run.messages = session.takeMessages();
+  r.run = runResult(analysis, plan, index);
   return r;
 }
 
@@ -92,31 +92,31 @@ int listRdml(const CommandLineOptions& options) {
 }
 
 int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& services) {
-  BatchSession session(options, services.makeDialogs);
-  if (auto status = session.start()) return *status;
-  panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
+  auto started = commandSettings(options);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const CommandSettings& command = std::get<CommandSettings>(started);
+  const analysis::Settings& settings = command.settings;
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);
   if (!document) return 1;
-  const auto chosen = choose(*document, options);
+  const auto chosen = choose(*document, options, settings);
   if (const int* status = std::get_if<int>(&chosen)) return *status;
   const rdml::Selection& selection = std::get<rdml::Selection>(chosen);
 
   std::vector<std::string> names = exportNames(options, selection);
   if (auto status = refuseOutputsOnInputs(options, names)) return *status;
-  const OutputPlan plan = outputPlan(options, std::move(names), services.drawReport);
+  const OutputPlan plan =
+      outputPlan(options, std::move(names), services.drawReport, command.freshStartText);
   RdmlOutput rdmlOutput(options.exportRdml);
   std::vector<ReactionResult> results;
   {
     ProgressLine progress(selection.reactions.size());
     for (std::size_t i = 0; i < selection.reactions.size(); ++i) {
-      progress.show(i + 1, selection.reactions.size(),
-                    "reaction " + selection.reactions[i].reaction->id);
-      results.push_back(
-          analyzeReaction(session, options, *document, selection.reactions[i], plan, i));
-      const RunResult& r = results.back().run;
-      rdmlOutput.addReaction(*document, selection, selection.reactions[i], options.targetA,
-                             options.targetB, r.ok(), r.record.channels[0].ttp,
-                             r.record.channels[1].ttp);
+      const rdml::ChosenReaction& reaction = selection.reactions[i];
+      progress.show(i + 1, selection.reactions.size(), "reaction " + reaction.reaction->id);
+      const analysis::RunAnalysis a = analysis::analyzeReaction(
+          options.rdmlFile, reaction, options.targetA, options.targetB, settings);
+      results.push_back(reactionResult(options, *document, reaction, a, plan, i));
+      rdmlOutput.addReaction(*document, selection, reaction, options.targetA, options.targetB, a);
       if (options.json) std::cout << reactionJson(results.back()) << std::endl;
     }
   }
@@ -127,23 +127,24 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
   return rdmlWritten ? 0 : 1;
 }
 
-int calibrateRdml(const CommandLineOptions& options, const CommandLineServices& services) {
+int calibrateRdml(const CommandLineOptions& options, const CommandLineServices&) {
   if (auto status = refuseOutputsOnInputs(options)) return *status;
-  BatchSession session(options, services.makeDialogs);
-  if (auto status = session.start()) return *status;
+  auto started = commandSettings(options);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  const analysis::Settings& settings = std::get<CommandSettings>(started).settings;
   const std::optional<rdml::Document> document = readDocument(options.rdmlFile);
   if (!document) return 1;
-  const auto chosen = choose(*document, options);
+  const auto chosen = choose(*document, options, settings);
   if (const int* status = std::get_if<int>(&chosen)) return *status;
   const rdml::Selection& selection = std::get<rdml::Selection>(chosen);
   auto standards = importing::standardsOf(*document, selection, options.targetA);
   if (auto* problem = std::get_if<rdml::Problem>(&standards)) return usage(problem->text);
   auto& results = std::get<std::vector<importing::StandardResult>>(standards);
 
-  importing::calibrateFromStandards(options.rdmlFile, selection, options.targetA, options.targetB,
-                                    results);
+  const analysis::Calibration calibration = analysis::calibrateFromStandards(
+      options.rdmlFile, selection, options.targetA, options.targetB, results, settings);
   bool saved = true;
-  const CalibrationResult c = calibrationOutcome(session, options, options.rdmlFile, true, saved);
+  const CalibrationResult c = calibrationOutcome(calibration, options, options.rdmlFile, saved);
   if (options.json) {
     std::cout << standardsCalibrationJson(c, results) << std::endl;
   } else {

@@ -1,29 +1,30 @@
 #include "app/rdml_output.h"
 
+#include "analysis/version.h"
 #include "app/batch_session.h"
-#include "app/settings_file.h"
-#include "app/version.h"
 
 namespace quelt::app {
 
 namespace rdml = importing::rdml;
 
-rdml::Provenance programProvenance() {
-  return {std::string("QUELT Analysis ") + QUELT_BUILD_VERSION, currentSettingsText(),
-          rdml::dateTimeNow()};
+rdml::Provenance programProvenance(const std::string& settingsText) {
+  return {std::string("QUELT Analysis ") + QUELT_BUILD_VERSION, settingsText, rdml::dateTimeNow()};
 }
 
-void RdmlOutput::addRun(const std::string& file, bool loaded, std::optional<double> ttpA,
-                        std::optional<double> ttpB) {
-  if (!path_.empty() && loaded) gathered_.addLoadedRun(file, ttpA, ttpB);
+void RdmlOutput::addRun(const analysis::RunAnalysis& a) {
+  settingsText_ = a.record.settingsText;
+  if (!path_.empty() && a.isLoaded())
+    gathered_.addLoadedRun(a.run, a.settings.map, a.record.channels[0].ttp,
+                           a.record.channels[1].ttp);
 }
 
 void RdmlOutput::addReaction(const rdml::Document& document, const rdml::Selection& selection,
                              const rdml::ChosenReaction& chosen, const std::string& targetA,
-                             const std::string& targetB, bool loaded, std::optional<double> ttpA,
-                             std::optional<double> ttpB) {
-  if (!path_.empty() && loaded)
-    gathered_.addReaction(document, selection, chosen, targetA, targetB, ttpA, ttpB);
+                             const std::string& targetB, const analysis::RunAnalysis& a) {
+  settingsText_ = a.record.settingsText;
+  if (!path_.empty() && a.isLoaded())
+    gathered_.addReaction(document, selection, chosen, targetA, targetB, a.settings.map.timeBase,
+                          a.record.channels[0].ttp, a.record.channels[1].ttp);
 }
 
 bool RdmlOutput::write() const {
@@ -32,7 +33,7 @@ bool RdmlOutput::write() const {
     reportWriteFailure(path_, "no run or reaction was analysed");
     return false;
   }
-  const files::WriteResult result = gathered_.write(path_, programProvenance());
+  const files::WriteResult result = gathered_.write(path_, programProvenance(settingsText_));
   if (!result.ok()) reportWriteFailure(path_, result.error);
   return result.ok();
 }

@@ -4,6 +4,7 @@
 // Export RDML... The runs or reactions are gathered as they are analysed and written at the end,
 // with the program's name, version and settings in the document.
 
+#include "analysis/run_analysis.h"
 #include "import/rdml_export.h"
 #include "import/rdml_writer.h"
 
@@ -12,8 +13,9 @@
 
 namespace quelt::app {
 
-// This program, its version, the settings in force and the time now, for the document.
-importing::rdml::Provenance programProvenance();
+// This program, its version, the settings the analysis ran with and the time now, for the
+// document.
+importing::rdml::Provenance programProvenance(const std::string& settingsText);
 
 // --export-rdml: nothing happens without a path.
 class RdmlOutput {
@@ -21,14 +23,12 @@ public:
   explicit RdmlOutput(std::string path) : path_(std::move(path)) {}
 
   // The run just analysed from a run file; one that did not load is left out.
-  void addRun(const std::string& file, bool loaded, std::optional<double> ttpA,
-              std::optional<double> ttpB);
+  void addRun(const analysis::RunAnalysis& analysis);
   // The reaction just analysed; one that did not load keeps the Cq its file gives it.
   void addReaction(const importing::rdml::Document& document,
                    const importing::rdml::Selection& selection,
                    const importing::rdml::ChosenReaction& chosen, const std::string& targetA,
-                   const std::string& targetB, bool loaded, std::optional<double> ttpA,
-                   std::optional<double> ttpB);
+                   const std::string& targetB, const analysis::RunAnalysis& analysis);
 
   // Writes the file after the last run. False when it was to be written and is not, the reason
   // on standard error: a failed write, or nothing analysed to write.
@@ -37,6 +37,7 @@ public:
 private:
   std::string path_;
   importing::RdmlExport gathered_;
+  std::string settingsText_; // the settings of the last analysis
 };
 
 } // namespace quelt::app

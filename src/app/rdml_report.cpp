@@ -1,8 +1,8 @@
 #include "app/rdml_report.h"
 
 #include "app/cli_report.h"
-#include "app/json_text.h"
-#include "app/utf8_text.h"
+#include "text/json_text.h"
+#include "text/utf8_text.h"
 #include "import/rdml_selection.h"
 
 #include <algorithm>
@@ -10,6 +10,10 @@
 #include <cstdio>
 
 namespace quelt::app {
+
+using text::printable;
+using text::jsonString;
+using text::jsonNumber;
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "app/report_content.h"
 
-#include "app/program_state.h"
-
 #include <ctime>
 #include <filesystem>
 
@@ -20,12 +18,19 @@ std::string localTimeNow() {
 
 } // namespace
 
-ReportContent makeReportContent(const ResultRecord& record) {
+ReportContent makeReportContent(const ResultRecord& record, const std::string& freshStart) {
   ReportContent content;
   content.record = record;
   content.runName = std::filesystem::path(record.file).filename().string();
   content.created = localTimeNow();
-  content.settingsChanges = settingsChanges(freshStartSettings, record.settingsText);
+  content.settingsChanges = settingsChanges(freshStart, record.settingsText);
+  return content;
+}
+
+ReportContent makeReportContent(const analysis::RunAnalysis& analysis,
+                                const std::string& freshStart) {
+  ReportContent content = makeReportContent(analysis.record, freshStart);
+  content.analysis = std::make_shared<const analysis::RunAnalysis>(analysis);
   return content;
 }
 

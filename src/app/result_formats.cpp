@@ -1,12 +1,17 @@
 #include "app/result_formats.h"
 
-#include "app/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <array>
 #include <string_view>
 #include <vector>
 
 namespace quelt::app {
+
+using text::jsonString;
+using text::jsonNumber;
+using text::jsonBool;
+using text::JsonObject;
 
 namespace {
 
@@ -71,7 +76,7 @@ std::string methodsJson(const ChannelRecord& channel) {
 // A CSV field: valid UTF-8 as in results.json (a byte that is not part of a character becomes
 // U+FFFD), quoted when it holds a comma, a quote or a line break, inner quotes doubled.
 std::string csvText(std::string_view raw) {
-  const std::string text = validUtf8(raw);
+  const std::string text = text::validUtf8(raw);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text)

@@ -2,7 +2,7 @@
 
 // The result record beside the stage files of an export: Results.csv and results.json.
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 
 #include <array>
 #include <string>
@@ -12,6 +12,10 @@
 namespace quelt::app {
 
 inline constexpr std::array<std::string_view, 2> kResultFileNames{"Results.csv", "results.json"};
+using analysis::ChannelRecord;
+using analysis::concentrationFor;
+using analysis::ConcentrationRecord;
+using analysis::ResultRecord;
 
 struct ResultFile {
   std::string name;

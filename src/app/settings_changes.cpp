@@ -1,12 +1,14 @@
 #include "app/settings_changes.h"
 
-#include "app/settings_document.h"
+#include "settings/settings_document.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 
 namespace quelt::app {
+
+using settings::SettingsDocument;
 
 namespace {
 

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "data/limits.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace quelt::data {
-
-// Samples per series and lines per input file: every "too much data" limit is this capacity.
-inline constexpr int kCapacity = 32000;
-inline constexpr int kRows = 9;   // row 0: time in minutes; rows 1..8: the eight series
-inline constexpr int kSeries = 8; // A, B, NA, NB fluorescence, then their temperatures
 
 // One stage's data: nine rows of samples followed by the trailer (valid flag, sample count,
 // plot handles). Blocks are copied and wiped whole, trailer included.

@@ -65,6 +65,7 @@ double intTime = 0;
 double timeBase = 0;
 std::string QUELTfilename;
 std::string NEGfilename;
+Run loadedRun;
 
 void resetDataStore() {
   // The same addresses, new zero pages: clearing 30 MB by hand would touch every page.
@@ -79,6 +80,7 @@ void resetDataStore() {
   timeBase = 0;
   QUELTfilename.clear();
   NEGfilename.clear();
+  loadedRun = Run{};
 }
 
 } // namespace quelt::data

@@ -5,6 +5,7 @@
 // and allocated once for the whole run; no stage allocates storage for its result.
 
 #include "data/channel_block.h"
+#include "data/run.h"
 
 #include <array>
 #include <cstdint>
@@ -14,16 +15,6 @@ namespace quelt::data {
 
 inline constexpr int kRawColumns = 24;
 inline constexpr int kMapEntries = 12;
-
-// Channels and the entries of the column map.
-namespace Channel {
-inline constexpr int A = 0, B = 1, NA = 2, NB = 3;
-} // namespace Channel
-inline constexpr int kChannels = 4;
-// dataLoc / hasData entries: fluorescence 0..3, temperature 4..7, time 8..11 (channel c at c).
-inline constexpr int kValueEntry = 0;
-inline constexpr int kTempEntry = 4;
-inline constexpr int kTimeEntry = 8;
 
 struct RawColumns {
   std::array<std::array<double, kCapacity>, kRawColumns> columns;
@@ -72,6 +63,8 @@ extern double intTime;  // seconds between grid samples
 extern double timeBase; // seconds per time unit of the input files
 
 extern std::string QUELTfilename;
+// The readings of the loaded run.
+extern Run loadedRun;
 extern std::string NEGfilename;
 
 // Brings the whole store back to program start: every array, flag, count, path and timing value

@@ -6,7 +6,7 @@
 #include "panel/dialogs.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
-#include "panel/message_detail.h"
+#include "text/message_detail.h"
 #include "panel/toolkit.h"
 #include "quant/search_inputs.h"
 
@@ -133,7 +133,7 @@ int AutoCal(int, int, int event, void*, int, int) {
     text = files::readWholeFile(sequence, kMaxSequenceFileBytes);
   if (!text) {
     panel::messagePopup("Error", "File error",
-                        panel::unreadableFile(*chosen, kMaxSequenceFileBytes));
+                        text::unreadableFile(*chosen, kMaxSequenceFileBytes));
     return -1;
   }
   std::istringstream in(std::move(*text));

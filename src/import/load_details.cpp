@@ -1,9 +1,7 @@
 #include "import/load_details.h"
 
 #include "import/column_format_text.h"
-#include "panel/main_panel.h"
-#include "panel/message_detail.h"
-#include "panel/toolkit.h"
+#include "text/message_detail.h"
 
 #include <array>
 #include <filesystem>
@@ -13,9 +11,6 @@ namespace quelt::importing {
 
 namespace {
 
-namespace MP = panel::MainPanel;
-
-constexpr int kFirstProfileItem = 2;
 constexpr std::array<const char*, 4> kChannelNames{"A", "B", "NA", "NB"};
 
 // The most usual count of numbers among the lines passed over, headers and blank lines left
@@ -31,14 +26,12 @@ std::optional<int> usualOtherCount(const DataLines& lines) {
 }
 
 // The first parser profile whose run files (or negative files) have `count` columns.
-std::optional<std::string> profileReading(int count, bool negativeFile) {
-  const int items = panel::ringItemCount(panel::mainpanel, MP::ParserDefaults);
-  for (int i = kFirstProfileItem; i < items; ++i) {
-    const ColumnFormatText format =
-        parseColumnFormat(panel::ringText(panel::mainpanel, MP::ParserDefaults, i));
+std::optional<std::string> profileReading(int count, bool negativeFile,
+                                          std::span<const Profile> profiles) {
+  for (const Profile& profile : profiles) {
+    const ColumnFormatText format = parseColumnFormat(profile.format);
     const std::optional<int>& columns = negativeFile ? format.negativeColumns : format.columns;
-    if (columns && *columns == count)
-      return panel::ringLabel(panel::mainpanel, MP::ParserDefaults, i);
+    if (columns && *columns == count) return profile.label;
   }
   return std::nullopt;
 }
@@ -50,18 +43,18 @@ std::string shownName(const std::string& path) {
 }
 
 std::string fewLinesDetail(const std::string& path, const DataLines& lines, int expectedCount,
-                           int minimumLines, bool negativeFile) {
+                           int minimumLines, bool negativeFile, std::span<const Profile> profiles) {
   const std::string name = shownName(path) + ": ";
   const std::optional<int> usual = usualOtherCount(lines);
   if (!usual || lines.skippedByCount[static_cast<std::size_t>(*usual)] < lines.count)
-    return name + "only " + panel::counted(lines.count, "line") +
-           (lines.count == 1 ? " holds " : " hold ") + panel::counted(expectedCount, "number") +
+    return name + "only " + text::counted(lines.count, "line") +
+           (lines.count == 1 ? " holds " : " hold ") + text::counted(expectedCount, "number") +
            "; at least " + std::to_string(minimumLines) + " are needed";
   const int seen = lines.skippedByCount[static_cast<std::size_t>(*usual)];
-  std::string detail = name + panel::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
-                       panel::counted(*usual, "number") + "; the column format expects " +
+  std::string detail = name + text::counted(seen, "line") + (seen == 1 ? " holds " : " hold ") +
+                       text::counted(*usual, "number") + "; the column format expects " +
                        std::to_string(expectedCount);
-  if (const auto profile = profileReading(*usual, negativeFile))
+  if (const auto profile = profileReading(*usual, negativeFile, profiles))
     detail += " \xE2\x80\x94 the " + *profile + " profile reads " + std::to_string(*usual);
   return detail;
 }
@@ -74,16 +67,16 @@ std::string timeNotRisingDetail(const std::string& source, int channel, int read
                                 double after) {
   return (source.empty() ? std::string() : source + ": ") + "the time of channel " +
          kChannelNames[static_cast<std::size_t>(channel)] + " does not rise at reading " +
-         std::to_string(reading) + ": " + panel::shortNumber(after) + " after " +
-         panel::shortNumber(before);
+         std::to_string(reading) + ": " + text::shortNumber(after) + " after " +
+         text::shortNumber(before);
 }
 
 std::string gridTooLongDetail(double lastMinutes, double samplesNeeded, double intTimeSeconds,
                               double cutMinutes) {
-  return "the run lasts " + panel::shortNumber(lastMinutes) +
-         " minutes: " + panel::shortNumber(samplesNeeded) + " samples of " +
-         panel::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
-         panel::shortNumber(cutMinutes) + " minutes";
+  return "the run lasts " + text::shortNumber(lastMinutes) +
+         " minutes: " + text::shortNumber(samplesNeeded) + " samples of " +
+         text::shortNumber(intTimeSeconds * 1000) + " ms would be needed; the data are cut at " +
+         text::shortNumber(cutMinutes) + " minutes";
 }
 
 } // namespace quelt::importing

@@ -4,15 +4,22 @@
 
 #include "import/run_file_reader.h"
 
+#include <span>
 #include <string>
 
 namespace quelt::importing {
 
+// A parser profile of the list (the built-in ones and the user's): its label and column format.
+struct Profile {
+  std::string label;
+  std::string format;
+};
+
 // Why a file gave too few data lines: "run.csv: 120 lines hold 5 numbers; the column format
-// expects 4 — the EasyQ profile reads 5", or "run.csv: only 7 lines hold 4 numbers; at least 10
-// are needed".
+// expects 4 — the EasyQ profile reads 5" (the first of the profiles reading 5), or "run.csv: only 7
+// lines hold 4 numbers; at least 10 are needed".
 std::string fewLinesDetail(const std::string& path, const DataLines& lines, int expectedCount,
-                           int minimumLines, bool negativeFile);
+                           int minimumLines, bool negativeFile, std::span<const Profile> profiles);
 
 // "run.csv: only the first 32000 data lines are read"
 std::string tooManyLinesDetail(const std::string& path);

@@ -38,6 +38,13 @@ double meanRatio(const std::vector<StandardResult>& standards, double quantity) 
 
 } // namespace
 
+std::vector<std::pair<double, double>> tableRowsOf(const std::vector<StandardResult>& standards) {
+  std::vector<std::pair<double, double>> rows;
+  for (const double quantity : quantitiesInOrder(standards))
+    rows.emplace_back(quantity, meanRatio(standards, quantity));
+  return rows;
+}
+
 std::variant<std::vector<StandardResult>, rdml::Problem>
 standardsOf(const rdml::Document& document, const rdml::Selection& selection,
             const std::string& targetA) {
@@ -76,12 +83,11 @@ void calibrateFromStandards(const std::string& path, const rdml::Selection& sele
     standard.ratio = searchedRatio(); // 0.0 unless the search found a usable ratio
     standard.foundRatio = standard.loaded && standard.ratio != 0.0;
   }
-  const std::vector<double> quantities = quantitiesInOrder(standards);
-  for (std::size_t row = 0; row < quantities.size(); ++row) {
+  const auto rows = tableRowsOf(standards);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
     const int r = static_cast<int>(row) + 1;
-    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, r, quantities[row]);
-    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, r,
-                        meanRatio(standards, quantities[row]));
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 1, r, rows[row].first);
+    panel::setCellValue(panel::mainpanel, MP::CalibrationTable, 2, r, rows[row].second);
   }
   panel::callControlCallback(MP::CalibrationTable, 0, panel::Event::Commit);
   panel::callControlCallback(MP::Model, MP::Model, panel::Event::Commit);

@@ -11,6 +11,7 @@
 #include "import/rdml_selection.h"
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct StandardResult {
 std::variant<std::vector<StandardResult>, rdml::Problem>
 standardsOf(const rdml::Document& document, const rdml::Selection& selection,
             const std::string& targetA);
+
+// The calibration table's rows the standards give, in the order their quantities first appear:
+// (quantity, the mean TTP ratio of its standards that found one, or 0.0 when none did).
+std::vector<std::pair<double, double>> tableRowsOf(const std::vector<StandardResult>& standards);
 
 // Analyses the standards, fills CalibrationTable and fits the model (Auto Cal's steps, with the
 // RDML file's name in CalFilename and automatic analysis switched on). Each standard's result is

@@ -1,7 +1,5 @@
 #include "import/rdml_export.h"
 
-#include "data/data_store.h"
-#include "import/measured_run.h"
 #include "import/rdml_limits.h"
 
 #include <algorithm>
@@ -13,15 +11,11 @@ namespace quelt::importing {
 
 namespace {
 
-using namespace quelt::data;
-
-bool reads(int entry) {
-  return hasData[static_cast<std::size_t>(entry)] != 0;
-}
+namespace Channel = data::Channel;
 
 // A TTP in minutes as a count of the file's time units; the search gives none, or the time
 // scale is not known: none.
-std::optional<double> fileUnits(std::optional<double> ttpMinutes) {
+std::optional<double> fileUnits(std::optional<double> ttpMinutes, double timeBase) {
   if (!ttpMinutes || !(timeBase > 0)) return std::nullopt;
   // Time units per minute first: with one minute per unit the TTP passes unchanged.
   const double units = *ttpMinutes * (60.0 / timeBase);
@@ -30,14 +24,14 @@ std::optional<double> fileUnits(std::optional<double> ttpMinutes) {
 
 // Channel c's readings of the run loaded, as the run file holds them: its time in the file's
 // unit, its value, and its temperature when the column format reads one.
-rdml::TargetData loadedReadings(const MeasuredRun& run, int c, const char* target) {
+rdml::TargetData loadedReadings(const data::Run& run, const ColumnMap& map, int c,
+                                const char* target) {
   rdml::TargetData data;
   data.target = target;
-  const auto at = [c](int e) { return static_cast<std::size_t>(e + c); };
-  const std::span<const double> times = run.entries[at(kTimeEntry)];
-  const std::span<const double> values = run.entries[at(kValueEntry)];
-  const std::span<const double> temperatures = run.entries[at(kTempEntry)];
-  const bool withTemperature = reads(kTempEntry + c);
+  const std::span<const double> times = run.times(c);
+  const std::span<const double> values = run.values(c);
+  const std::span<const double> temperatures = run.temperatures(c);
+  const bool withTemperature = map.series(data::kTempEntry + c);
   for (std::size_t i = 0; i < std::min(times.size(), values.size()); ++i) {
     if (!std::isfinite(times[i]) || !std::isfinite(values[i])) continue;
     rdml::DataPoint point{times[i], values[i]};
@@ -72,29 +66,26 @@ std::optional<rdml::Problem> RdmlExport::beyondLimits() const {
                        ", more than the program reads"};
 }
 
-void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
-                              std::optional<double> ttpB) {
+void RdmlExport::addLoadedRun(const data::Run& run, const ColumnMap& map,
+                              std::optional<double> ttpA, std::optional<double> ttpB) {
   if (document_.xml) startOver();
   if (document_.experiments.empty()) {
     document_.targets.push_back({kTargetA, "toi", kTargetA});
-    if (reads(kValueEntry + Channel::B)) document_.targets.push_back({kTargetB, "toi", kTargetB});
+    if (map.channel(Channel::B)) document_.targets.push_back({kTargetB, "toi", kTargetB});
     document_.experiments.push_back({kRunsExperiment, {{kRunsRun, {}}}});
   }
   std::vector<rdml::Reaction>& reactions = document_.experiments[0].runs[0].reactions;
-  const int lines = colData.negativeLines > 0 && negCols != 0
-                        ? std::min(colData.runLines, colData.negativeLines)
-                        : colData.runLines;
-  const MeasuredRun run = measuredColumns(lines);
   rdml::Reaction reaction;
   reaction.id = std::to_string(reactions.size() + 1);
-  reaction.sample = sampleName(samples_, runFile);
+  reaction.sample = sampleName(samples_, run.file);
   samples_.insert(reaction.sample);
   document_.samples.push_back({reaction.sample, {{"unkn", ""}}, {}});
-  reaction.data.push_back(loadedReadings(run, Channel::A, kTargetA));
-  cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetA, fileUnits(ttpA)});
-  if (reads(kValueEntry + Channel::B)) {
-    reaction.data.push_back(loadedReadings(run, Channel::B, kTargetB));
-    cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB)});
+  reaction.data.push_back(loadedReadings(run, map, Channel::A, kTargetA));
+  cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetA, fileUnits(ttpA, map.timeBase)});
+  if (map.channel(Channel::B)) {
+    reaction.data.push_back(loadedReadings(run, map, Channel::B, kTargetB));
+    cqs_.push_back(
+        {kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB, map.timeBase)});
   }
   analysed_.insert(reaction.id);
   // Each point is at least three elements of the document (adp, cyc, fluor). Past the limit of
@@ -110,17 +101,19 @@ void RdmlExport::addLoadedRun(const std::string& runFile, std::optional<double> 
 
 void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selection& selection,
                              const rdml::ChosenReaction& chosen, const std::string& targetA,
-                             const std::string& targetB, std::optional<double> ttpA,
-                             std::optional<double> ttpB) {
+                             const std::string& targetB, double timeBase,
+                             std::optional<double> ttpA, std::optional<double> ttpB) {
   if (!document_.xml || document_.xml != document.xml) {
     startOver();
     document_ = document;
   }
   const std::string& experiment = selection.experiment->id;
   if (chosen.a)
-    cqs_.push_back({experiment, selection.runA->id, chosen.reaction->id, targetA, fileUnits(ttpA)});
+    cqs_.push_back(
+        {experiment, selection.runA->id, chosen.reaction->id, targetA, fileUnits(ttpA, timeBase)});
   if (chosen.b && selection.runB)
-    cqs_.push_back({experiment, selection.runB->id, chosen.reaction->id, targetB, fileUnits(ttpB)});
+    cqs_.push_back(
+        {experiment, selection.runB->id, chosen.reaction->id, targetB, fileUnits(ttpB, timeBase)});
   analysed_.insert(experiment + "/" + selection.runA->id + "/" + chosen.reaction->id);
 }
 

@@ -8,6 +8,8 @@
 // time scale 60000 reads one cycle as one minute, so a TTP of 26.5 minutes is Cq 26.5); for a
 // run file it is the unit of its time column (minutes with the "EasyQ" profiles).
 
+#include "data/run.h"
+#include "import/column_map.h"
 #include "import/rdml_selection.h"
 #include "import/rdml_writer.h"
 
@@ -28,19 +30,20 @@ inline constexpr const char* kTargetB = "B";
 
 class RdmlExport {
 public:
-  // The run loaded now from runFile (its readings of channel A and, when the column format reads
-  // it, B) with the TTPs in minutes that its search found. It becomes the next reaction of a new
+  // A run read with the column map (its readings of channel A and, when the map reads it, B)
+  // with the TTPs in minutes that its search found. It becomes the next reaction of a new
   // document, its sample named after the run file. Gathered reactions of an RDML document are
   // given up.
-  void addLoadedRun(const std::string& runFile, std::optional<double> ttpA,
+  void addLoadedRun(const data::Run& run, const ColumnMap& map, std::optional<double> ttpA,
                     std::optional<double> ttpB);
 
   // A reaction of the document analysed with targets A and B (B may be empty), with the TTPs in
   // minutes that its search found. Runs of run files gathered before, or reactions of another
   // document, are given up.
+  // `timeBase`: the map's seconds per time unit, one cycle of the document.
   void addReaction(const rdml::Document& document, const rdml::Selection& selection,
                    const rdml::ChosenReaction& chosen, const std::string& targetA,
-                   const std::string& targetB, std::optional<double> ttpA,
+                   const std::string& targetB, double timeBase, std::optional<double> ttpA,
                    std::optional<double> ttpB);
 
   // Nothing gathered yet.

@@ -1,16 +1,8 @@
 #pragma once
 
-// Loading one reaction of an RDML file into the data store, as Load loads a run file: channel A
-// from one target's data points, channel B from another target's (or from none), each point at
-// cycle c read as file time c, that is c times the column format's time scale (60000 makes one
-// cycle one minute); cycles may be fractional. Then the same checks, grid and resampling as for
-// a run file, and the stage chain when automatic analysis is on, so that every stage, search and
-// calibration works unchanged.
-//
-// The column format decides which series a reaction fills: its channels A and B (a format
-// reading channel B needs a target for it, one without channel B takes none) and their
-// temperatures (read from the points' temperatures); its column numbers play no part. RDML holds
-// no negative-control channels, so a format reading NA or NB cannot load a reaction.
+// Loading one reaction of an RDML file into the window's run, as Load loads a run file (see
+// import/reaction_reading.h for how a reaction is read as a run); then the same grid and the
+// stage chain when automatic analysis is on.
 
 #include "import/rdml_document.h"
 #include "import/rdml_selection.h"

@@ -238,25 +238,35 @@ bool LineReader::next(std::string_view& line) {
   return true;
 }
 
-DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
-                        data::RawColumns& into, std::span<char> buffer) {
-  DataLines result;
+DataColumns readDataColumns(ChunkSource& source, int expectedCount, std::span<char> buffer) {
+  DataColumns result;
+  result.columns.resize(static_cast<std::size_t>(std::clamp(expectedCount, 0, kMaxFields)));
+  DataLines& lines = result.lines;
   LineReader reader(source, buffer);
   LineNumbers numbers;
   std::array<double, kMaxFields> values{};
   std::string_view line;
-  while (result.count < data::kCapacity && reader.next(line)) {
+  while (lines.count < data::kCapacity && reader.next(line)) {
     const int count = numbers.read(line, values);
     if (count != expectedCount) {
-      ++result.skippedByCount[static_cast<std::size_t>(std::clamp(count, 0, kMaxFields))];
+      ++lines.skippedByCount[static_cast<std::size_t>(std::clamp(count, 0, kMaxFields))];
       continue;
     }
     for (int f = 0; f < count; ++f)
-      into.at(firstColumn + f, result.count) = values[static_cast<std::size_t>(f)];
-    ++result.count;
+      result.columns[static_cast<std::size_t>(f)].push_back(values[static_cast<std::size_t>(f)]);
+    ++lines.count;
   }
-  result.reachedCapacity = result.count >= data::kCapacity;
+  lines.reachedCapacity = lines.count >= data::kCapacity;
   return result;
+}
+
+DataLines readDataLines(ChunkSource& source, int expectedCount, int firstColumn,
+                        data::RawColumns& into, std::span<char> buffer) {
+  const DataColumns read = readDataColumns(source, expectedCount, buffer);
+  for (std::size_t f = 0; f < read.columns.size(); ++f)
+    std::copy(read.columns[f].begin(), read.columns[f].end(),
+              into.columns[static_cast<std::size_t>(firstColumn) + f].begin());
+  return read.lines;
 }
 
 DataLines readDataLines(std::istream& in, int expectedCount, int firstColumn,

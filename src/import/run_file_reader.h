@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelt::importing {
 
@@ -117,6 +118,15 @@ struct DataLines {
   // The lines passed over, by how many numbers they hold (0 for headers and blank lines).
   std::array<int, kMaxFields + 1> skippedByCount{};
 };
+
+// Reads data lines into columns: a line whose number count equals expectedCount adds field f to
+// column f and counts; every other line is skipped. Stops at the end of the source, on a read
+// error, or when 32,000 lines have counted.
+struct DataColumns {
+  DataLines lines;
+  std::vector<std::vector<double>> columns; // expectedCount columns of lines.count readings
+};
+DataColumns readDataColumns(ChunkSource& source, int expectedCount, std::span<char> buffer);
 
 // Reads data lines into the raw column array: a line whose number count equals expectedCount
 // stores field f at line index r in column firstColumn + f and counts; every other line is

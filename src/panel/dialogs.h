@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/reaction_browser.h"
+#include "text/message.h"
 
 #include <deque>
 #include <functional>
@@ -43,12 +44,7 @@ public:
 // Answers dialogs from a queue and records everything that was asked and shown.
 class ScriptedDialogs : public Dialogs {
 public:
-  struct Message {
-    std::string title;
-    std::string text;
-    std::string detail = {}; // empty when the program knows nothing more
-    bool operator==(const Message&) const = default;
-  };
+  using Message = text::Message;
   struct Request {
     std::string kind; // "prompt", "open", "save", "folder", "confirm", "reactions"
     std::string title;

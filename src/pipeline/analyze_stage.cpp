@@ -4,21 +4,65 @@
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/decimation.h"
-#include "pipeline/negative_subtraction.h"
 #include "pipeline/normalisation.h"
-#include "pipeline/stage_data.h"
+#include "pipeline/processing.h"
 #include "pipeline/stage_guard.h"
 #include "pipeline/stage_tracker.h"
-
-#include <algorithm>
+#include "pipeline/stored_blocks.h"
 
 namespace quelt::pipeline {
 
 namespace {
+
 namespace MP = panel::MainPanel;
 using data::kChannels;
-constexpr int kNormRows = 8;
+
+double cell(int table, int column, int row) {
+  return panel::cellValue(panel::mainpanel, table, column, row);
+}
+void setCell(int table, int column, int row, double value) {
+  panel::setCellValue(panel::mainpanel, table, column, row, value);
+}
+
+NormTable normTableOnPanel() {
+  NormTable table{};
+  for (int c = 0; c < kChannels; ++c)
+    table[static_cast<std::size_t>(c)] = {{cell(MP::NormTable, NormColumn::Time, normRow(c)),
+                                           cell(MP::NormTable, NormColumn::Value, normRow(c))},
+                                          {cell(MP::NormTable, NormColumn::Time, posRow(c)),
+                                           cell(MP::NormTable, NormColumn::Value, posRow(c))}};
+  return table;
+}
+
+SubNegTable subNegTableOnPanel() {
+  SubNegTable table{};
+  for (int c = 0; c < kChannels; ++c)
+    table[static_cast<std::size_t>(c)] = {cell(MP::SubNegTable, SubNegColumn::Factor, c + 1),
+                                          cell(MP::SubNegTable, SubNegColumn::Flatness, c + 1)};
+  return table;
+}
+
+void showTables(const Processed& p) {
+  for (int c = 0; c < kChannels; ++c) {
+    const NormRow& norm = p.norm[static_cast<std::size_t>(c)];
+    setCell(MP::NormTable, NormColumn::Time, normRow(c), norm.norm.time);
+    setCell(MP::NormTable, NormColumn::Value, normRow(c), norm.norm.value);
+    setCell(MP::NormTable, NormColumn::Time, posRow(c), norm.pos.time);
+    setCell(MP::NormTable, NormColumn::Value, posRow(c), norm.pos.value);
+    const SubNegRow& subNeg = p.subNeg[static_cast<std::size_t>(c)];
+    setCell(MP::SubNegTable, SubNegColumn::Factor, c + 1, subNeg.factor);
+    setCell(MP::SubNegTable, SubNegColumn::Flatness, c + 1, subNeg.flatness);
+  }
+}
+
+// NormTime may not pass PosTime: PosTime's lower limit becomes NormTime, then NormTime's upper
+// limit becomes PosTime.
+void limitNormalisationTimes() {
+  panel::setMinimum(panel::mainpanel, MP::PosTime,
+                    panel::getDouble(panel::mainpanel, MP::NormTime));
+  panel::setMaximum(panel::mainpanel, MP::NormTime,
+                    panel::getDouble(panel::mainpanel, MP::PosTime));
+}
 
 } // namespace
 
@@ -28,42 +72,27 @@ int Analyze(int, int control, int event, void*, int, int) {
                   "You need cropped data first!"))
     return 0;
 
-  const int type = panel::getInt(panel::mainpanel, MP::DecimationType);
-  const double resolution = panel::getDouble(panel::mainpanel, MP::DecimationRes);
   limitNormalisationTimes();
-  const Decimation decimation = decimationFor(type, resolution, data::intTime);
-  decimateCropped(type, decimation);
-  // Times typed into the table survive an edit of the table itself.
-  if (control != MP::NormTable) writeNormalisationTimes(decimation);
-  const NormMarks marks = normalisationSamples();
-  subtractNegative(panel::getInt(panel::mainpanel, MP::SubtractNeg), control == MP::SubNegTable,
-                   marks);
-
-  // The result blocks start as copies of decimData; the rows computed from it are written
-  // straight from decimData instead of being copied and then overwritten.
-  const int n = sampleCount(data::decimData);
-  const PresentRows series = presentRows(0, data::kSeries);
-  const PresentRows fluorescence = presentRows(0, kChannels);
-  data::copyAllBut(data::decimData, data::diffData, series.list(), n);
-  data::copyAllBut(data::decimData, data::normData, fluorescence.list(), n);
-  data::copyAllBut(data::decimData, data::compData, fluorescence.list(), n);
-  differentiate(decimation.step);
-  writeFlatness(marks);
-  writeNormalisationValues(marks);
-  normalise();
+  ProcessSettings settings;
+  settings.decimationType = panel::getInt(panel::mainpanel, MP::DecimationType);
+  settings.resolution = panel::getDouble(panel::mainpanel, MP::DecimationRes);
+  settings.interval = data::intTime;
+  settings.normTime = panel::getDouble(panel::mainpanel, MP::NormTime);
+  settings.posTime = panel::getDouble(panel::mainpanel, MP::PosTime);
+  settings.subtractNeg = panel::getInt(panel::mainpanel, MP::SubtractNeg);
+  settings.norm = normTableOnPanel();
+  settings.subNeg = subNegTableOnPanel();
+  settings.timesTyped = control == MP::NormTable;
+  settings.factorsTyped = control == MP::SubNegTable;
+  const Processed processed = processRun(blockOf(data::croppedData), settings);
+  showTables(processed);
+  storeBlock(processed.decimated, data::decimData);
+  storeBlock(processed.differentiated, data::diffData);
+  storeBlock(processed.normalised, data::normData);
+  storeBlock(processed.relative, data::compData);
 
   TrackProgress(Stage::Analysed);
   return 0;
-}
-
-int GetSampleNumFromNormTable(int row) {
-  const int n = sampleCount(data::decimData);
-  // No decimated samples: index 0, which holds nothing but zeros.
-  if (row < 1 || row > kNormRows || n == 0) return 0;
-  const double t = panel::cellValue(panel::mainpanel, MP::NormTable, NormColumn::Time, row);
-  const auto time = samples(data::decimData, 0, n);
-  const auto reached = std::find_if(time.begin(), time.end(), [t](double v) { return v >= t; });
-  return reached == time.end() ? n - 1 : static_cast<int>(reached - time.begin());
 }
 
 } // namespace quelt::pipeline

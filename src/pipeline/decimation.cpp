@@ -1,30 +1,10 @@
 #include "pipeline/decimation.h"
 
-#include "data/data_store.h"
 #include "numeric/array_ops.h"
-#include "pipeline/stage_data.h"
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace quelt::pipeline {
-
-namespace {
-
-using data::croppedData;
-using data::decimData;
-
-// Samples a previous analysis left in decimData are not rebuilt by a shorter decimation.
-void clearPreviousDecimation() {
-  const int previous = sampleCount(decimData);
-  for (int r = 0; r < data::kRows; ++r) {
-    const auto row = samples(decimData, r, previous);
-    std::fill(row.begin(), row.end(), 0.0);
-  }
-}
-
-} // namespace
 
 Decimation decimationFor(int type, double resolution, double interval) {
   if (type != DecimationType::Drop && type != DecimationType::Average) return {1, interval};
@@ -37,30 +17,28 @@ Decimation decimationFor(int type, double resolution, double interval) {
   return {factor, interval * factor};
 }
 
-void decimateCropped(int type, Decimation decimation) {
-  if (type != DecimationType::Drop && type != DecimationType::Average) {
-    data::copy(croppedData, decimData);
-    return;
-  }
+data::Block decimate(const data::Block& cropped, int type, Decimation decimation) {
+  if (type != DecimationType::Drop && type != DecimationType::Average) return cropped;
   const bool average = type == DecimationType::Average;
-  const int m = sampleCount(croppedData);
-  clearPreviousDecimation();
-  for (int r = 0; r < data::kRows; ++r) {
-    if (r > 0 && !present(r - 1)) continue;
-    numeric::decimate(std::as_const(croppedData).row(r).first(static_cast<std::size_t>(m)),
-                      decimation.factor, average, decimData.writable(r, m / decimation.factor));
-  }
-  decimData.count = m / decimation.factor;
+  const int m = cropped.count();
+  data::Block out = data::Block::sized(m / decimation.factor, cropped.present);
+  numeric::decimate(cropped.time, decimation.factor, average, out.time);
+  for (int k = 0; k < data::kSeries; ++k)
+    if (cropped.has(k))
+      numeric::decimate(cropped.seriesRow(k), decimation.factor, average, out.seriesRow(k));
+  return out;
 }
 
-void differentiate(double step) {
-  const int n = sampleCount(decimData);
-  if (n == 0) return;
+data::Block differentiate(const data::Block& decimated, double step) {
+  data::Block out = data::Block::sized(decimated.count(), decimated.present);
+  out.time = decimated.time;
+  if (decimated.count() == 0) return out;
   for (int k = 0; k < data::kSeries; ++k) {
-    if (!present(k)) continue;
-    const auto row = samples(std::as_const(decimData), k + 1, n);
-    numeric::difference(row, step, row.front(), row.back(), samples(data::diffData, k + 1, n));
+    if (!decimated.has(k)) continue;
+    const auto row = decimated.seriesRow(k);
+    numeric::difference(row, step, row.front(), row.back(), out.seriesRow(k));
   }
+  return out;
 }
 
 } // namespace quelt::pipeline

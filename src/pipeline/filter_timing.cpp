@@ -1,6 +1,6 @@
 #include "pipeline/filter_timing.h"
 
-#include "data/channel_block.h"
+#include "data/limits.h"
 
 #include <cmath>
 

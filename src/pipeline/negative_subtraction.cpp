@@ -1,8 +1,5 @@
 #include "pipeline/negative_subtraction.h"
 
-#include "data/data_store.h"
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
 #include "pipeline/stage_data.h"
 
 #include <cmath>
@@ -12,9 +9,8 @@ namespace quelt::pipeline {
 
 namespace {
 
-using data::decimData;
 namespace Channel = data::Channel;
-namespace MP = panel::MainPanel;
+using data::Block;
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 constexpr std::array kCorrected{Channel::A, Channel::B, Channel::NB};
@@ -27,49 +23,43 @@ struct Correction {
   double level = 0;     // Normalized/Relative: x_c[ns_c]
 };
 
-double sample(int channel, int i) {
-  return decimData.at(channel + 1, i);
-}
-
 // x[ps] / x[ns] − 1: the relative rise of a channel between its Norm and Pos samples.
-double relativeRise(int channel, const NormMarks& marks) {
+double relativeRise(const Block& run, int channel, const NormMarks& marks) {
   const ChannelMarks& m = marks[static_cast<std::size_t>(channel)];
-  const double norm = sample(channel, m.norm);
+  const double norm = run.at(channel + 1, m.norm);
   if (!usableDivisor(norm)) return kUnknown;
-  return sample(channel, m.pos) / norm - 1;
+  return run.at(channel + 1, m.pos) / norm - 1;
 }
 
 // "Relative": the reference channel's rise over that of NB. NB is its own reference, so its
 // factor is 1 whatever its rise.
-double relativeFactor(int channel, const NormMarks& marks) {
+double relativeFactor(const Block& run, int channel, const NormMarks& marks) {
   if (channel == Channel::NB) return 1.0;
-  const double negativeRise = relativeRise(Channel::NB, marks);
+  const double negativeRise = relativeRise(run, Channel::NB, marks);
   if (!usableDivisor(negativeRise)) return kUnknown;
-  return relativeRise(Channel::B, marks) / negativeRise;
+  return relativeRise(run, Channel::B, marks) / negativeRise;
 }
 
-double factorFor(int channel, int mode, bool factorsTyped, const NormMarks& marks) {
-  if (factorsTyped)
-    return panel::cellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1);
+double computedFactor(const Block& run, int channel, int mode, const NormMarks& marks) {
   const int referenceChannel = channel == Channel::NB ? Channel::NB : Channel::B;
-  if (mode == SubtractNeg::Relative && present(referenceChannel) && present(Channel::NB)) {
-    const double f = relativeFactor(channel, marks);
+  if (mode == SubtractNeg::Relative && run.has(referenceChannel) && run.has(Channel::NB)) {
+    const double f = relativeFactor(run, channel, marks);
     return std::isfinite(f) ? f : kUnknown;
   }
   return 1.0;
 }
 
-Correction correctionFor(int channel, int mode, bool factorsTyped, const NormMarks& marks) {
+Correction correctionFor(const Block& run, int channel, int mode, bool factorsTyped,
+                         const NormMarks& marks, SubNegTable& table) {
   const int ownNorm = marks[static_cast<std::size_t>(channel)].norm;
   const int negativeNorm = marks[Channel::NA].norm;
+  double& factor = table[static_cast<std::size_t>(channel)].factor;
+  if (!factorsTyped) factor = computedFactor(run, channel, mode, marks);
   Correction c;
   c.channel = channel;
-  c.factor = factorFor(channel, mode, factorsTyped, marks);
-  c.level = sample(channel, ownNorm);
-  c.reference = sample(Channel::NA, mode == SubtractNeg::Proportional ? ownNorm : negativeNorm);
-  if (!factorsTyped)
-    panel::setCellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Factor, channel + 1,
-                        c.factor);
+  c.factor = factor;
+  c.level = run.at(channel + 1, ownNorm);
+  c.reference = run.at(Channel::NA + 1, mode == SubtractNeg::Proportional ? ownNorm : negativeNorm);
   return c;
 }
 
@@ -87,9 +77,9 @@ void subtractExcursion(std::span<double> x, std::span<const double> g, const Cor
     x[i] -= c.factor * (a * g[i] + b);
 }
 
-void apply(int mode, const Correction& c, int n) {
-  const auto x = samples(decimData, c.channel + 1, n);
-  const std::span<const double> g = samples(decimData, Channel::NA + 1, n);
+void apply(Block& run, int mode, const Correction& c) {
+  const auto x = run.seriesRow(c.channel);
+  const std::span<const double> g = run.seriesRow(Channel::NA);
   if (!usableDivisor(c.reference) || !std::isfinite(c.factor)) {
     makeUnknown(x);
     return;
@@ -103,24 +93,24 @@ void apply(int mode, const Correction& c, int n) {
 
 } // namespace
 
-void subtractNegative(int mode, bool factorsTyped, const NormMarks& marks) {
+void subtractNegative(Block& decimated, int mode, bool factorsTyped, const NormMarks& marks,
+                      SubNegTable& table) {
   if (mode != SubtractNeg::Normalized && mode != SubtractNeg::Relative &&
       mode != SubtractNeg::Proportional)
     return;
-  if (!present(Channel::NA)) return;
+  if (!decimated.has(Channel::NA)) return;
 
   // NA's row never changes, and every factor and level is taken before any channel does, so
   // each channel is corrected from the data as they were.
   std::array<Correction, kCorrected.size()> corrections{};
   std::array<bool, kCorrected.size()> chosen{};
   for (std::size_t j = 0; j < kCorrected.size(); ++j) {
-    if (!present(kCorrected[j])) continue;
-    corrections[j] = correctionFor(kCorrected[j], mode, factorsTyped, marks);
+    if (!decimated.has(kCorrected[j])) continue;
+    corrections[j] = correctionFor(decimated, kCorrected[j], mode, factorsTyped, marks, table);
     chosen[j] = true;
   }
-  const int n = sampleCount(decimData);
   for (std::size_t j = 0; j < kCorrected.size(); ++j)
-    if (chosen[j]) apply(mode, corrections[j], n);
+    if (chosen[j]) apply(decimated, mode, corrections[j]);
 }
 
 } // namespace quelt::pipeline

@@ -1,10 +1,14 @@
 #pragma once
 
+// Negative subtraction: the drift that the negative control NA shows, removed from A, B and NB.
+
+#include "data/block.h"
 #include "pipeline/normalisation.h"
+#include "pipeline/stage_tables.h"
 
 namespace quelt::pipeline {
 
-// SubtractNeg ring values.
+// SubtractNeg values.
 namespace SubtractNeg {
 inline constexpr int None = 0;
 inline constexpr int Normalized = 1;
@@ -12,10 +16,10 @@ inline constexpr int Relative = 2;
 inline constexpr int Proportional = 3;
 } // namespace SubtractNeg
 
-// Removes from A, B and NB the drift that the negative control NA shows, in decimData, when the
-// mode is not "None" and NA is present. Every right-hand side reads decimData as it was before
-// any channel changed. With factorsTyped (SubNegTable fired) the factors are read from the table;
-// otherwise they are computed and written into it.
-void subtractNegative(int mode, bool factorsTyped, const NormMarks& marks);
+// Corrects the decimated run in place when the mode is not "None" and NA is present. Every
+// right-hand side reads the run as it was before any channel changed. With factorsTyped the
+// factors are the table's; otherwise they are computed and written into it.
+void subtractNegative(data::Block& decimated, int mode, bool factorsTyped, const NormMarks& marks,
+                      SubNegTable& table);
 
 } // namespace quelt::pipeline

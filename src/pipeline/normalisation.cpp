@@ -1,38 +1,24 @@
 #include "pipeline/normalisation.h"
 
-#include "data/data_store.h"
 #include "numeric/array_ops.h"
-#include "panel/main_panel.h"
-#include "panel/toolkit.h"
-#include "pipeline/analyze_stage.h"
 #include "pipeline/stage_data.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <utility>
 
 namespace quelt::pipeline {
 
 namespace {
 
-using data::decimData;
 using data::kChannels;
-namespace MP = panel::MainPanel;
 
 // The decimated sample `minutes` after the crop start; the last sample when the data end
 // sooner (or when the time is not a number).
-int sampleAfter(double minutes, Decimation decimation, int n) {
-  const double index = 60 * minutes / data::intTime / decimation.factor;
+int sampleAfter(double minutes, Decimation decimation, double interval, int n) {
+  const double index = 60 * minutes / interval / decimation.factor;
   if (n > index) return static_cast<int>(std::trunc(std::max(index, 0.0)));
   return std::max(n - 1, 0);
-}
-
-double normCell(int column, int row) {
-  return panel::cellValue(panel::mainpanel, MP::NormTable, column, row);
-}
-void setNormCell(int column, int row, double value) {
-  panel::setCellValue(panel::mainpanel, MP::NormTable, column, row, value);
 }
 
 void scaleRow(std::span<const double> x, double divisor, double offset, std::span<double> row) {
@@ -46,63 +32,69 @@ void scaleRow(std::span<const double> x, double divisor, double offset, std::spa
 
 } // namespace
 
-void limitNormalisationTimes() {
-  panel::setMinimum(panel::mainpanel, MP::PosTime,
-                    panel::getDouble(panel::mainpanel, MP::NormTime));
-  panel::setMaximum(panel::mainpanel, MP::NormTime,
-                    panel::getDouble(panel::mainpanel, MP::PosTime));
+int sampleAt(const data::Block& decimated, double time) {
+  const int n = decimated.count();
+  // No decimated samples: index 0, which holds nothing but zeros.
+  if (n == 0) return 0;
+  const auto& t = decimated.time;
+  const auto reached = std::find_if(t.begin(), t.end(), [time](double v) { return v >= time; });
+  return reached == t.end() ? n - 1 : static_cast<int>(reached - t.begin());
 }
 
-void writeNormalisationTimes(Decimation decimation) {
-  const int n = sampleCount(decimData);
-  const int norm = sampleAfter(panel::getDouble(panel::mainpanel, MP::NormTime), decimation, n);
-  const int pos = sampleAfter(panel::getDouble(panel::mainpanel, MP::PosTime), decimation, n);
+void writeNormalisationTimes(const data::Block& decimated, double normTime, double posTime,
+                             Decimation decimation, double interval, NormTable& table) {
+  const int n = decimated.count();
+  const int norm = sampleAfter(normTime, decimation, interval, n);
+  const int pos = sampleAfter(posTime, decimation, interval, n);
   for (int c = 0; c < kChannels; ++c) {
-    if (!present(c)) continue;
-    setNormCell(NormColumn::Time, normRow(c), decimData.at(0, norm));
-    setNormCell(NormColumn::Time, posRow(c), decimData.at(0, pos));
+    if (!decimated.has(c)) continue;
+    NormRow& row = table[static_cast<std::size_t>(c)];
+    row.norm.time = decimated.at(0, norm);
+    row.pos.time = decimated.at(0, pos);
   }
 }
 
-NormMarks normalisationSamples() {
+NormMarks normalisationSamples(const data::Block& decimated, const NormTable& table) {
   NormMarks marks{};
-  for (int c = 0; c < kChannels; ++c)
-    marks[static_cast<std::size_t>(c)] = {GetSampleNumFromNormTable(normRow(c)),
-                                          GetSampleNumFromNormTable(posRow(c))};
+  for (int c = 0; c < kChannels; ++c) {
+    const NormRow& row = table[static_cast<std::size_t>(c)];
+    marks[static_cast<std::size_t>(c)] = {sampleAt(decimated, row.norm.time),
+                                          sampleAt(decimated, row.pos.time)};
+  }
   return marks;
 }
 
-void writeFlatness(const NormMarks& marks) {
-  const int n = sampleCount(data::diffData);
+void writeFlatness(const data::Block& derivative, const NormMarks& marks, SubNegTable& table) {
+  const int n = derivative.count();
   for (int c = 0; c < kChannels; ++c) {
-    if (!present(c)) continue;
-    const auto derivative =
-        samples(data::diffData, c + 1, n)
-            .subspan(static_cast<std::size_t>(std::min(marks[static_cast<std::size_t>(c)].pos, n)));
-    const double flatness = std::accumulate(derivative.begin(), derivative.end(), 0.0);
-    panel::setCellValue(panel::mainpanel, MP::SubNegTable, SubNegColumn::Flatness, c + 1, flatness);
+    if (!derivative.has(c)) continue;
+    const auto slope = derivative.seriesRow(c).subspan(
+        static_cast<std::size_t>(std::min(marks[static_cast<std::size_t>(c)].pos, n)));
+    table[static_cast<std::size_t>(c)].flatness = std::accumulate(slope.begin(), slope.end(), 0.0);
   }
 }
 
-void writeNormalisationValues(const NormMarks& marks) {
+void writeNormalisationValues(const data::Block& decimated, const NormMarks& marks,
+                              NormTable& table) {
   for (int c = 0; c < kChannels; ++c) {
-    if (!present(c)) continue;
+    if (!decimated.has(c)) continue;
     const ChannelMarks& m = marks[static_cast<std::size_t>(c)];
-    setNormCell(NormColumn::Value, normRow(c), decimData.at(c + 1, m.norm));
-    setNormCell(NormColumn::Value, posRow(c), decimData.at(c + 1, m.pos));
+    NormRow& row = table[static_cast<std::size_t>(c)];
+    row.norm.value = decimated.at(c + 1, m.norm);
+    row.pos.value = decimated.at(c + 1, m.pos);
   }
 }
 
-void normalise() {
-  const int n = sampleCount(decimData);
+NormalisedRuns normalise(const data::Block& decimated, const NormTable& table) {
+  NormalisedRuns out{decimated, decimated};
   for (int c = 0; c < kChannels; ++c) {
-    if (!present(c)) continue;
-    const double norm = normCell(NormColumn::Value, normRow(c));
-    const double pos = normCell(NormColumn::Value, posRow(c));
-    const auto x = samples(std::as_const(decimData), c + 1, n);
-    scaleRow(x, norm, 0.0, samples(data::normData, c + 1, n));
-    scaleRow(x, pos - norm, norm, samples(data::compData, c + 1, n));
+    if (!decimated.has(c)) continue;
+    const NormRow& row = table[static_cast<std::size_t>(c)];
+    const auto x = decimated.seriesRow(c);
+    scaleRow(x, row.norm.value, 0.0, out.normalised.seriesRow(c));
+    scaleRow(x, row.pos.value - row.norm.value, row.norm.value, out.relative.seriesRow(c));
   }
+  return out;
 }
 
 } // namespace quelt::pipeline

@@ -1,54 +1,51 @@
 #pragma once
 
+// Normalisation: each channel's Norm and Pos samples (NormTime and PosTime minutes after the
+// crop start, or the times typed into the normalisation table), its levels there, and the
+// normalised (x / Norm) and relative ((x − Norm) / (Pos − Norm)) curves.
+
+#include "data/block.h"
 #include "pipeline/decimation.h"
+#include "pipeline/stage_tables.h"
 
 #include <array>
 
 namespace quelt::pipeline {
 
-// Columns and rows of NormTable and SubNegTable. Channel c (0 = A .. 3 = NB) has its Norm row
-// 2c + 1 and its Pos row 2c + 2 in NormTable, and row c + 1 in SubNegTable.
-namespace NormColumn {
-inline constexpr int Time = 1;
-inline constexpr int Value = 2;
-} // namespace NormColumn
-namespace SubNegColumn {
-inline constexpr int Factor = 1;
-inline constexpr int Flatness = 2;
-} // namespace SubNegColumn
-inline int normRow(int channel) {
-  return 2 * channel + 1;
-}
-inline int posRow(int channel) {
-  return 2 * channel + 2;
-}
-
-// Each channel's Norm and Pos samples: indexes into decimData found from NormTable's times.
+// Each channel's Norm and Pos samples: indexes into the decimated run.
 struct ChannelMarks {
   int norm = 0;
   int pos = 0;
 };
-using NormMarks = std::array<ChannelMarks, 4>;
+using NormMarks = std::array<ChannelMarks, data::kChannels>;
 
-// NormTime may not pass PosTime: PosTime's lower limit becomes NormTime, then NormTime's upper
-// limit becomes PosTime.
-void limitNormalisationTimes();
+// The first decimated sample at or after `time` minutes; the last when none is, 0 without
+// samples.
+int sampleAt(const data::Block& decimated, double time);
 
-// The times of the decimated samples NormTime and PosTime minutes after the crop start (the
-// last sample when the data end sooner), written for every present channel.
-void writeNormalisationTimes(Decimation decimation);
+// The times of the decimated samples normTime and posTime minutes after the crop start (the
+// last sample when the data end sooner), for every channel the run has.
+void writeNormalisationTimes(const data::Block& decimated, double normTime, double posTime,
+                             Decimation decimation, double interval, NormTable& table);
 
-NormMarks normalisationSamples();
+// The samples of every channel's Norm and Pos times.
+NormMarks normalisationSamples(const data::Block& decimated, const NormTable& table);
 
-// Per present channel, NA included: the sum of its derivative from the Pos sample to the end.
-void writeFlatness(const NormMarks& marks);
+// Per channel the run has, NA included: the sum of its derivative from the Pos sample to the
+// end.
+void writeFlatness(const data::Block& derivative, const NormMarks& marks, SubNegTable& table);
 
-// Per present channel: decimData at the Norm and at the Pos sample.
-void writeNormalisationValues(const NormMarks& marks);
+// Per channel the run has: the decimated level at the Norm and at the Pos sample.
+void writeNormalisationValues(const data::Block& decimated, const NormMarks& marks,
+                              NormTable& table);
 
-// normData = x / Norm value; compData = (x − Norm value) / (Pos value − Norm value), x being
-// decimData, from the Value cells as they stand. A zero or non-finite divisor leaves the
-// channel's row NaN. Only the fluorescence rows of present channels are written.
-void normalise();
+// The normalised and the relative run: copies of the decimated run whose fluorescence rows are
+// x / Norm value and (x − Norm value) / (Pos value − Norm value). A zero or non-finite divisor
+// leaves the channel's row NaN.
+struct NormalisedRuns {
+  data::Block normalised;
+  data::Block relative;
+};
+NormalisedRuns normalise(const data::Block& decimated, const NormTable& table);
 
 } // namespace quelt::pipeline

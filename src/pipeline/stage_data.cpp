@@ -1,16 +1,10 @@
 #include "pipeline/stage_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace quelt::pipeline {
-
-PresentRows presentRows(int first, int last) {
-  PresentRows r;
-  for (int k = first; k < last; ++k)
-    if (present(k)) r.rows[r.size++] = k + 1;
-  return r;
-}
 
 void makeUnknown(std::span<double> row) {
   std::fill(row.begin(), row.end(), std::numeric_limits<double>::quiet_NaN());

@@ -14,19 +14,24 @@ RowKind classifyRow(double concentration, double ratio) {
   return RowKind::Invalid;
 }
 
-CalibrationPoints collectCalibrationPoints() {
+CalibrationPoints pointsOf(const CalibrationRows& rows) {
   CalibrationPoints points;
-  for (int row = 1; row <= kCalibrationRows; ++row) {
-    const double concentration =
-        panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, 1, row);
-    const double ratio =
-        panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, 2, row);
+  for (const auto& [concentration, ratio] : rows) {
     if (classifyRow(concentration, ratio) != RowKind::Point) continue;
     points.x[points.n] = concentration;
     points.y[points.n] = ratio;
     ++points.n;
   }
   return points;
+}
+
+CalibrationPoints collectCalibrationPoints() {
+  CalibrationRows rows{};
+  for (int row = 1; row <= kCalibrationRows; ++row)
+    for (int column = 1; column <= 2; ++column)
+      rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+          panel::cellValue(panel::mainpanel, panel::MainPanel::CalibrationTable, column, row);
+  return pointsOf(rows);
 }
 
 } // namespace quelt::quant

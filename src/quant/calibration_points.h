@@ -26,6 +26,12 @@ struct CalibrationPoints {
   std::span<const double> ratios() const { return std::span(y).first(n); }
 };
 
+// The table's rows, (concentration, ratio) each.
+using CalibrationRows = std::array<std::array<double, 2>, kCalibrationRows>;
+
+// The calibration points among the table's rows, in row order.
+CalibrationPoints pointsOf(const CalibrationRows& rows);
+
 // Reads the calibration points from CalibrationTable on the main panel.
 CalibrationPoints collectCalibrationPoints();
 

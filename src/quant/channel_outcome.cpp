@@ -6,8 +6,8 @@ namespace quelt::quant {
 
 namespace {
 
-std::span<const double> rowOf(const data::ChannelBlock& block, int r) {
-  return block.row(r).first(static_cast<std::size_t>(std::max(block.count, 0)));
+std::span<const double> rowOf(const data::Block& block, int r) {
+  return block.row(r);
 }
 
 bool isPeakMethod(int method) {
@@ -38,16 +38,16 @@ ChannelResult ttpOfRise(const ProcessedBlocks& b, int channel, const SearchSetti
     return tangentToBaseline(b, channel, e.peak.index, slope, baseline);
   }
   case Method::DifferentialPeak:
-    return {&b.diff, e.peak.index, std::nullopt, e.peak.index};
+    return {Curve::Differentiated, e.peak.index, std::nullopt, e.peak.index};
   case Method::NormalizedValue:
-    return {&b.norm, e.crossing, std::nullopt, std::nullopt};
+    return {Curve::Normalised, e.crossing, std::nullopt, std::nullopt};
   default:
-    return {&b.comp, e.crossing, std::nullopt, std::nullopt};
+    return {Curve::Relative, e.crossing, std::nullopt, std::nullopt};
   }
 }
 
-bool ttpDefined(const ChannelResult& r, int channel) {
-  return r.index && r.block && std::isfinite(r.block->at(channel + 1, *r.index));
+bool ttpDefined(const ProcessedBlocks& b, const ChannelResult& r, int channel) {
+  return r.index && r.curve && std::isfinite(b.of(*r.curve).at(channel + 1, *r.index));
 }
 
 // A TTP found with a typed Value that does not belong to the sustained rise.
@@ -59,9 +59,11 @@ bool outsideRise(const ChannelResult& r, const RiseEvidence& e) {
   return event < e.foot || event > e.end;
 }
 
-bool atWindowStart(const ChannelResult& r, const RiseEvidence& e) {
-  if (!r.index || !r.block || e.windowFirst < 0 || e.windowFirst >= r.block->count) return false;
-  return r.block->at(0, *r.index) <= r.block->at(0, e.windowFirst);
+bool atWindowStart(const ProcessedBlocks& b, const ChannelResult& r, const RiseEvidence& e) {
+  if (!r.index || !r.curve) return false;
+  const data::Block& block = b.of(*r.curve);
+  if (e.windowFirst < 0 || e.windowFirst >= block.count()) return false;
+  return block.at(0, *r.index) <= block.at(0, e.windowFirst);
 }
 
 // The channel's own negative control: NA for A, NB for B.
@@ -74,6 +76,13 @@ FlagSet runFlags(const ProcessedBlocks& b, const RunFacts& facts, int channel,
       assessChannel(b, facts, control, s).call == Call::Positive)
     flags.add(Flag::NegativeControlPositive);
   return flags;
+}
+
+// The time of the found sample, where the channel's cursor goes.
+ChannelOutcome withTtp(const ProcessedBlocks& b, ChannelOutcome out) {
+  const ChannelResult& r = out.result;
+  if (r.index && r.curve) out.ttp = b.of(*r.curve).at(0, *r.index);
+  return out;
 }
 
 } // namespace
@@ -115,27 +124,25 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
     out.result = findTtp(blocks, channel, settings, baseline);
     out.threshold = settings.value;
     if (outsideRise(out.result, e)) out.flags.add(Flag::NoisePeak);
-    if (atWindowStart(out.result, e)) out.flags.add(Flag::TtpAtWindowStart);
-    return out;
+    if (atWindowStart(blocks, out.result, e)) out.flags.add(Flag::TtpAtWindowStart);
+    return withTtp(blocks, out);
   }
 
   if (e.call != Call::Positive) return out;
   out.result = ttpOfRise(blocks, channel, settings, e, baseline);
   out.threshold = thresholdFor(settings.method, e, facts.levels[c]);
-  if (!ttpDefined(out.result, channel)) {
+  if (!ttpDefined(blocks, out.result, channel)) {
     // The method's own curve cannot carry the TTP (a zero divisor, or a tangent that never
     // meets an undefined baseline).
     out.result.index.reset();
     out.call = Call::Invalid;
     out.flags.add(Flag::UndefinedCurve);
   }
-  return out;
+  return withTtp(blocks, out);
 }
 
 std::optional<double> foundTtp(const ChannelOutcome& outcome) {
-  const ChannelResult& result = outcome.result;
-  if (!result.index || result.block == nullptr) return std::nullopt;
-  return result.block->at(0, *result.index);
+  return outcome.ttp;
 }
 
 } // namespace quelt::quant

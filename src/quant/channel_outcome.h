@@ -36,6 +36,7 @@ struct ChannelOutcome {
   double snr = std::numeric_limits<double>::quiet_NaN();
   std::optional<double> threshold; // the Value the TTP was searched with
   FlagSet flags;
+  std::optional<double> ttp; // minutes: the time of the found sample, when there is one
 };
 
 // The channel's processed curves and what they show about a rise.

@@ -5,16 +5,23 @@
 
 namespace quelt::quant {
 
-CurrentCalibration currentCalibration() {
-  namespace MP = panel::MainPanel;
+CurrentCalibration calibrationOf(const CalibrationPoints& points, CalibrationLine line,
+                                 double rSquared) {
   CurrentCalibration c;
-  c.points = collectCalibrationPoints();
-  c.line = {panel::getDouble(panel::mainpanel, MP::ModelGain),
-            panel::getDouble(panel::mainpanel, MP::ModelOffset)};
-  c.rSquared = panel::getDouble(panel::mainpanel, MP::ModelRsq);
+  c.points = points;
+  c.line = line;
+  c.rSquared = rSquared;
   if (isFittedTo(c.points.concentrations(), c.points.ratios(), c.line))
     c.statistics = calibrationStatistics(c.points.concentrations(), c.points.ratios(), c.line);
   return c;
+}
+
+CurrentCalibration currentCalibration() {
+  namespace MP = panel::MainPanel;
+  return calibrationOf(collectCalibrationPoints(),
+                       {panel::getDouble(panel::mainpanel, MP::ModelGain),
+                        panel::getDouble(panel::mainpanel, MP::ModelOffset)},
+                       panel::getDouble(panel::mainpanel, MP::ModelRsq));
 }
 
 } // namespace quelt::quant

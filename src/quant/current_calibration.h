@@ -20,6 +20,12 @@ struct CurrentCalibration {
   bool fitted() const { return statistics.has_value(); }
 };
 
+// The calibration of these points with this line; its statistics when the line is their fit.
+// `rSquared` is what the R² readout shows.
+CurrentCalibration calibrationOf(const CalibrationPoints& points, CalibrationLine line,
+                                 double rSquared);
+
+// The calibration the main panel holds now.
 CurrentCalibration currentCalibration();
 
 } // namespace quelt::quant

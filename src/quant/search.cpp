@@ -36,6 +36,20 @@ constexpr std::array<ChannelSlot, 2> kSearchedChannels{{
     {data::Channel::B, 2, MP::TTPChanB, MP::CallChanB, MP::FlagsChanB, "Linear B"},
 }};
 
+const data::ChannelBlock& storedBlockOf(Curve curve) {
+  switch (curve) {
+  case Curve::Decimated:
+    return data::decimData;
+  case Curve::Differentiated:
+    return data::diffData;
+  case Curve::Normalised:
+    return data::normData;
+  case Curve::Relative:
+    break;
+  }
+  return data::compData;
+}
+
 bool finite(const TangentLine& l) {
   return std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) && std::isfinite(l.y2);
 }
@@ -50,12 +64,13 @@ void drawTangent(const TangentLine& line, const char* name) {
 // Puts the channel's cursor on what the search found. True when found.
 bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
   if (result.tangent) drawTangent(*result.tangent, slot.lineName);
-  if (!result.index || result.block == nullptr) return false;
+  if (!result.index || !result.curve) return false;
   // The cursor sits on the plot the redraw made of this channel of this block; a plot that is
   // not there leaves the cursor where it was and the channel not found.
   return panel::setGraphCursorIndex(
       panel::mainpanel, MP::ProcessedDataGraph, slot.cursor,
-      result.block->plotHandles[static_cast<std::size_t>(slot.channel)], *result.index);
+      storedBlockOf(*result.curve).plotHandles[static_cast<std::size_t>(slot.channel)],
+      *result.index);
 }
 
 // "positive, SNR 352": the call and how far the rise stands out of the baseline noise (a
@@ -110,9 +125,10 @@ int Search(int, int control, int event, void*, int, int) {
   for (const ChannelSlot& slot : kSearchedChannels)
     panel::setTextBgColor(panel::mainpanel, slot.readout, panel::Color::Red);
   std::array<ChannelOutcome, 2> outcomes;
+  const ProcessedRun run = processedRun();
   for (const ChannelSlot& slot : kSearchedChannels) {
     ChannelOutcome& outcome = outcomes[static_cast<std::size_t>(slot.channel)];
-    outcome = findChannelOutcome(processedBlocks(), facts, slot.channel, settings);
+    outcome = findChannelOutcome(run.blocks(), facts, slot.channel, settings);
     showEvidence(slot, outcome);
     if (!facts.present[static_cast<std::size_t>(slot.channel)]) continue;
     if (placeCursor(slot, outcome.result))

@@ -3,7 +3,9 @@
 #include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/normalisation.h"
+#include "pipeline/analyze_stage.h"
+#include "pipeline/stored_blocks.h"
+#include "quant/run_facts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,6 @@ namespace quelt::quant {
 namespace {
 
 namespace MP = panel::MainPanel;
-using data::colData;
-using data::dataLoc;
 using data::hasData;
 
 // Processed blocks share the decimated sample spacing: intTime, or the decimation resolution.
@@ -22,31 +22,6 @@ double sampleSpacing() {
   if (panel::getInt(panel::mainpanel, MP::DecimationType) != 0)
     return panel::getDouble(panel::mainpanel, MP::DecimationRes);
   return data::intTime;
-}
-
-// Lines read into the raw columns for every channel: a negative file can be shorter.
-int readingLines() {
-  return data::negCols != 0 ? std::min(colData.runLines, colData.negativeLines) : colData.runLines;
-}
-
-std::span<const double> rawColumn(int entry, int lines) {
-  const auto column = static_cast<std::size_t>(dataLoc[static_cast<std::size_t>(entry)]);
-  if (column >= colData.columns.size() || lines <= 0) return {};
-  return std::span<const double>(colData.columns[column]).first(static_cast<std::size_t>(lines));
-}
-
-// The mean spacing of the channel's readings, in minutes.
-double readingInterval(int channel, int lines) {
-  const auto times = rawColumn(data::kTimeEntry + channel, lines);
-  if (times.size() < 2) return 0;
-  const double span = times.back() - times.front();
-  return span / static_cast<double>(times.size() - 1) * data::timeBase / 60.0;
-}
-
-bool reachesSaturation(int channel, int lines) {
-  const double saturation = panel::getDouble(panel::mainpanel, MP::SaturtationVal);
-  const auto values = rawColumn(data::kValueEntry + channel, lines);
-  return std::any_of(values.begin(), values.end(), [&](double v) { return v >= saturation; });
 }
 
 } // namespace
@@ -65,30 +40,30 @@ SearchSettings readSearchSettings() {
 }
 
 RunFacts readRunFacts() {
-  RunFacts facts;
-  const int lines = readingLines();
+  std::array<bool, 4> present{};
+  pipeline::NormTable levels{};
   for (int c = 0; c < 4; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    facts.present[i] = hasData[i] != 0;
-    if (!facts.present[i]) continue;
-    facts.saturated[i] = reachesSaturation(c, lines);
-    facts.readingInterval[i] = readingInterval(c, lines);
+    present[static_cast<std::size_t>(c)] = hasData[static_cast<std::size_t>(c)] != 0;
     const int value = pipeline::NormColumn::Value;
-    facts.levels[i] = {
-        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::normRow(c)),
-        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::posRow(c))};
+    levels[static_cast<std::size_t>(c)].norm.value =
+        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::normRow(c));
+    levels[static_cast<std::size_t>(c)].pos.value =
+        panel::cellValue(panel::mainpanel, MP::NormTable, value, pipeline::posRow(c));
   }
-  return facts;
+  return factsOf(data::loadedRun, present, panel::getDouble(panel::mainpanel, MP::SaturtationVal),
+                 data::timeBase, levels);
 }
 
-ProcessedBlocks processedBlocks() {
-  return {data::decimData, data::diffData, data::normData, data::compData};
+ProcessedRun processedRun() {
+  return {pipeline::blockOf(data::decimData), pipeline::blockOf(data::diffData),
+          pipeline::blockOf(data::normData), pipeline::blockOf(data::compData)};
 }
 
 std::array<ChannelOutcome, 2> currentOutcomes() {
   const SearchSettings settings = readSearchSettings();
   const RunFacts facts = readRunFacts();
-  const ProcessedBlocks blocks = processedBlocks();
+  const ProcessedRun run = processedRun();
+  const ProcessedBlocks blocks = run.blocks();
   return {findChannelOutcome(blocks, facts, 0, settings),
           findChannelOutcome(blocks, facts, 1, settings)};
 }

@@ -13,7 +13,13 @@ namespace quelt::quant {
 
 SearchSettings readSearchSettings();
 RunFacts readRunFacts();
-ProcessedBlocks processedBlocks();
+
+// Copies of the store's processed blocks.
+struct ProcessedRun {
+  data::Block decim, diff, norm, comp;
+  ProcessedBlocks blocks() const { return {decim, diff, norm, comp}; }
+};
+ProcessedRun processedRun();
 
 // Channels A and B as a search with the panel's current settings finds them.
 std::array<ChannelOutcome, 2> currentOutcomes();

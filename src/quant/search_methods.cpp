@@ -10,11 +10,11 @@ namespace quelt::quant {
 
 namespace {
 
-using data::ChannelBlock;
+using data::Block;
 
 // Row of channel c's fluorescence over the block's samples.
-std::span<const double> channelRow(const ChannelBlock& block, int channel) {
-  return block.series(channel).first(static_cast<std::size_t>(block.count));
+std::span<const double> channelRow(const Block& block, int channel) {
+  return block.seriesRow(channel);
 }
 
 bool insideWindow(double time, const SearchSettings& s) {
@@ -27,7 +27,7 @@ struct WindowPeak {
   numeric::Peak peak;
   int index;
 };
-std::optional<WindowPeak> firstPeakInWindow(const ChannelBlock& diff, int channel,
+std::optional<WindowPeak> firstPeakInWindow(const Block& diff, int channel,
                                             const SearchSettings& s) {
   const std::vector<numeric::Peak> peaks =
       numeric::detectPeaks(channelRow(diff, channel), s.value, s.width);
@@ -35,7 +35,7 @@ std::optional<WindowPeak> firstPeakInWindow(const ChannelBlock& diff, int channe
     // An infinite height is not a peak the threshold may pass.
     if (!std::isfinite(peak.amplitude)) continue;
     const long i = numeric::roundLocation(peak.location);
-    if (i < 0 || i >= diff.count) continue;
+    if (i < 0 || i >= diff.count()) continue;
     if (!insideWindow(diff.at(0, static_cast<int>(i)), s)) continue;
     return WindowPeak{peak, static_cast<int>(i)};
   }
@@ -45,7 +45,7 @@ std::optional<WindowPeak> firstPeakInWindow(const ChannelBlock& diff, int channe
 ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const SearchSettings& s,
                               double baseline) {
   const auto found = firstPeakInWindow(b.diff, channel, s);
-  if (!found) return ChannelResult{&b.decim, std::nullopt, std::nullopt, std::nullopt};
+  if (!found) return ChannelResult{Curve::Decimated, std::nullopt, std::nullopt, std::nullopt};
   const int i = found->index;
   // The fitted peak height, or the differentiated sample itself.
   const double slope = s.actualGain ? b.diff.at(channel + 1, i) : found->peak.amplitude;
@@ -53,16 +53,18 @@ ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const Searc
 }
 
 ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s) {
-  ChannelResult result{&b.diff, std::nullopt, std::nullopt, std::nullopt};
+  ChannelResult result{Curve::Differentiated, std::nullopt, std::nullopt, std::nullopt};
   if (const auto found = firstPeakInWindow(b.diff, channel, s))
     result.index = result.peak = found->index;
   return result;
 }
 
 // First sample inside the window that reaches the level. Infinite samples never reach it.
-ChannelResult levelCrossing(const ChannelBlock& block, int channel, const SearchSettings& s) {
-  ChannelResult result{&block, std::nullopt, std::nullopt, std::nullopt};
-  for (int i = 0; i < block.count; ++i) {
+ChannelResult levelCrossing(const ProcessedBlocks& b, Curve curve, int channel,
+                            const SearchSettings& s) {
+  const Block& block = b.of(curve);
+  ChannelResult result{curve, std::nullopt, std::nullopt, std::nullopt};
+  for (int i = 0; i < block.count(); ++i) {
     const double v = block.at(channel + 1, i);
     if (std::isfinite(v) && v >= s.value && insideWindow(block.at(0, i), s)) {
       result.index = i;
@@ -76,7 +78,7 @@ ChannelResult levelCrossing(const ChannelBlock& block, int channel, const Search
 
 ChannelResult tangentToBaseline(const ProcessedBlocks& b, int channel, int peak,
                                 double slopePerSecond, double baseline) {
-  ChannelResult result{&b.decim, std::nullopt, std::nullopt, peak};
+  ChannelResult result{Curve::Decimated, std::nullopt, std::nullopt, peak};
   // Counts per second on the differentiated curve, counts per minute on the time axis.
   const double slope = 60.0 * slopePerSecond;
   // A flat or undefined tangent never meets the baseline.
@@ -90,7 +92,7 @@ ChannelResult tangentToBaseline(const ProcessedBlocks& b, int channel, int peak,
 
   result.tangent = TangentLine{2.0 * x0 - crossing, 2.0 * y0 - baseline, crossing, baseline};
   // No interpolation: the TTP is the first decimated sample at or after the crossing.
-  for (int j = 0; j < b.decim.count; ++j) {
+  for (int j = 0; j < b.decim.count(); ++j) {
     if (b.decim.at(0, j) >= crossing) {
       result.index = j;
       break;
@@ -117,9 +119,9 @@ ChannelResult findTtp(const ProcessedBlocks& blocks, int channel, const SearchSe
   case Method::DifferentialPeak:
     return differentialPeak(blocks, channel, settings);
   case Method::NormalizedValue:
-    return levelCrossing(blocks.norm, channel, settings);
+    return levelCrossing(blocks, Curve::Normalised, channel, settings);
   case Method::RelativeValue:
-    return levelCrossing(blocks.comp, channel, settings);
+    return levelCrossing(blocks, Curve::Relative, channel, settings);
   default:
     return {};
   }

@@ -3,7 +3,7 @@
 // The four ways of finding a channel's time to positivity on the processed blocks. They only
 // read the blocks; placing the cursor and drawing the tangent is the caller's part.
 
-#include "data/channel_block.h"
+#include "data/block.h"
 
 #include <optional>
 
@@ -27,12 +27,28 @@ struct SearchSettings {
   bool autoThreshold = false; // derive the Value from each channel's own rise
 };
 
-// The blocks a search works on.
+// The processed curves a search works on; they share one time axis.
+enum class Curve { Decimated, Differentiated, Normalised, Relative };
+
 struct ProcessedBlocks {
-  const data::ChannelBlock& decim;
-  const data::ChannelBlock& diff;
-  const data::ChannelBlock& norm;
-  const data::ChannelBlock& comp;
+  const data::Block& decim;
+  const data::Block& diff;
+  const data::Block& norm;
+  const data::Block& comp;
+
+  const data::Block& of(Curve curve) const {
+    switch (curve) {
+    case Curve::Decimated:
+      return decim;
+    case Curve::Differentiated:
+      return diff;
+    case Curve::Normalised:
+      return norm;
+    case Curve::Relative:
+      break;
+    }
+    return comp;
+  }
 };
 
 // The straight line of the linear intercept: from as far before the tangent point as the
@@ -42,10 +58,10 @@ struct TangentLine {
 };
 
 struct ChannelResult {
-  const data::ChannelBlock* block = nullptr; // the block of the found sample
-  std::optional<int> index;                  // the found sample, when there is one
-  std::optional<TangentLine> tangent;        // linear intercept only
-  std::optional<int> peak;                   // peak methods: the derivative peak used
+  std::optional<Curve> curve;         // the curve of the found sample
+  std::optional<int> index;           // the found sample, when there is one
+  std::optional<TangentLine> tangent; // linear intercept only
+  std::optional<int> peak;            // peak methods: the derivative peak used
 };
 
 // Peak-fit width in samples: a quarter of the peak width, at least 3 and at most count - 1.

@@ -42,7 +42,7 @@ bool onLogAxis(double value) {
 // The concentrations the plot spans: the calibration points and the estimate with the bounded
 // sides of its interval, with a little room on both sides.
 QCPRange concentrationSpan(const quant::CalibrationStatistics& s,
-                           const std::optional<app::ConcentrationRecord>& estimate) {
+                           const std::optional<analysis::ConcentrationRecord>& estimate) {
   double low = s.range.low;
   double high = s.range.high;
   if (estimate) {
@@ -90,7 +90,7 @@ void addPoints(QCustomPlot& plot, const quant::CalibrationPoints& points) {
 }
 
 // The mark at (concentration, ratio) and the interval's bar; an unbounded side to the edge.
-void addEstimate(QCustomPlot& plot, const app::ConcentrationRecord& estimate, double ratio,
+void addEstimate(QCustomPlot& plot, const analysis::ConcentrationRecord& estimate, double ratio,
                  QCPRange span) {
   const QColor red(200, 30, 30);
   QCPGraph* graph = addGraph(plot, QStringLiteral("This run"), QPen(red));
@@ -130,7 +130,7 @@ void styleCalibrationAxes(QCustomPlot& plot, QCPRange concentrations) {
 } // namespace
 
 bool fillCalibrationPlot(QCustomPlot& plot, const quant::CurrentCalibration& calibration,
-                         const std::optional<app::ConcentrationRecord>& estimate,
+                         const std::optional<analysis::ConcentrationRecord>& estimate,
                          std::optional<double> ratio) {
   if (!calibration.statistics) return false;
   const quant::CalibrationStatistics& s = *calibration.statistics;
@@ -148,10 +148,10 @@ bool fillCurrentCalibrationPlot(QCustomPlot& plot) {
   if (!panel::panelExists(panel::mainpanel)) return false;
   const quant::CurrentCalibration calibration = quant::currentCalibration();
   std::optional<double> ratio;
-  std::optional<app::ConcentrationRecord> estimate;
+  std::optional<analysis::ConcentrationRecord> estimate;
   if (!panel::isCleared(panel::mainpanel, MP::Concentration)) {
     ratio = panel::getDouble(panel::mainpanel, MP::TTPratio);
-    estimate = app::concentrationFor(*ratio, calibration);
+    estimate = analysis::concentrationFor(*ratio, calibration);
   }
   return fillCalibrationPlot(plot, calibration, estimate, ratio);
 }

@@ -5,7 +5,7 @@
 // prediction band, and an estimate as a mark with its 95 % interval as a horizontal bar (a side
 // the calibration cannot bound runs to the plot's edge).
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@ using panel::qt::MainWindow;
 // Draws into an empty plot; false, drawing nothing, without a fitted model. The estimate is
 // drawn at `ratio` when both are given.
 bool fillCalibrationPlot(QCustomPlot& plot, const quant::CurrentCalibration& calibration,
-                         const std::optional<app::ConcentrationRecord>& estimate,
+                         const std::optional<analysis::ConcentrationRecord>& estimate,
                          std::optional<double> ratio);
 
 // The calibration the main panel holds now, with the estimate the Concentration readout shows

@@ -1,6 +1,8 @@
 #include "report/report_actions.h"
+#include "app/panel_record.h"
+#include "app/program_state.h"
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 #include "data/data_store.h"
 #include "panel/dialogs.h"
 #include "panel/main_panel.h"
@@ -55,7 +57,8 @@ std::optional<app::ReportContent> reportOfLoadedRun() {
     panel::dialogs().status("Nothing to report: no run is loaded");
     return std::nullopt;
   }
-  return app::makeReportContent(app::makeResultRecord(data::QUELTfilename, true));
+  return app::makeReportContent(app::recordOfPanel(data::QUELTfilename, true),
+                                app::freshStartSettings);
 }
 
 void saveReport() {

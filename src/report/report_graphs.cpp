@@ -36,7 +36,8 @@ void drawPanelGraph(QCPPainter& painter, int control, const QRectF& area) {
   render(view, painter, area);
 }
 
-void drawCalibrationPlot(QCPPainter& painter, const app::ResultRecord& record, const QRectF& area) {
+void drawCalibrationPlot(QCPPainter& painter, const analysis::ResultRecord& record,
+                         const QRectF& area) {
   QCustomPlot plot;
   if (fillCalibrationPlot(plot, record.calibration, record.concentration, record.ratio))
     render(plot, painter, area);

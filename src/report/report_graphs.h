@@ -2,7 +2,7 @@
 
 // The graphs of a report, drawn as vector graphics onto the report's painter.
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
 
 #include <QRectF>
 
@@ -17,6 +17,7 @@ void drawPanelGraph(QCPPainter& painter, int control, const QRectF& area);
 // The calibration of the record: ratio against concentration on a logarithmic axis, with the
 // calibration points, the fitted line, its 95 % prediction band, and the run's estimate with its
 // interval. For a fitted model only.
-void drawCalibrationPlot(QCPPainter& painter, const app::ResultRecord& record, const QRectF& area);
+void drawCalibrationPlot(QCPPainter& painter, const analysis::ResultRecord& record,
+                         const QRectF& area);
 
 } // namespace quelt::report

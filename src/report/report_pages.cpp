@@ -3,6 +3,7 @@
 #include "panel/main_panel.h"
 #include "report/report_graphs.h"
 #include "report/report_text.h"
+#include "report/run_graphs.h"
 
 #include <qcustomplot.h>
 
@@ -25,16 +26,16 @@ QString number(double value, char style, int precision) {
   return QString::number(value, style, precision);
 }
 
-QString ttpText(const app::ChannelRecord& channel) {
+QString ttpText(const analysis::ChannelRecord& channel) {
   return channel.ttp ? number(*channel.ttp, 'f', 2) : QStringLiteral("not found");
 }
 
-QString concentrationText(const app::ResultRecord& r) {
+QString concentrationText(const analysis::ResultRecord& r) {
   if (!r.concentration) return QStringLiteral("none (no TTP ratio)");
   return number(r.concentration->value, 'g', 4);
 }
 
-QString intervalText(const app::ResultRecord& r) {
+QString intervalText(const analysis::ResultRecord& r) {
   if (!r.concentration) return QStringLiteral("none");
   if (!r.calibration.fitted()) return QStringLiteral("none (the model is not a fit)");
   if (!r.concentration->interval)
@@ -52,7 +53,7 @@ QString modelText(const quant::CurrentCalibration& c) {
 }
 
 void header(ReportText& text, const app::ReportContent& content) {
-  const app::ResultRecord& r = content.record;
+  const analysis::ResultRecord& r = content.record;
   text.title(QStringLiteral("QUELT Analysis report: ") + QString::fromStdString(content.runName));
   text.fields({{QStringLiteral("Run file"), QString::fromStdString(r.file)},
                {QStringLiteral("Date"), QString::fromStdString(content.created)},
@@ -63,7 +64,7 @@ void header(ReportText& text, const app::ReportContent& content) {
                {QStringLiteral("Settings digest"), QString::fromStdString(r.settingsDigest)}});
 }
 
-QString callText(const app::ChannelRecord& channel) {
+QString callText(const analysis::ChannelRecord& channel) {
   QString text = QString::fromUtf8(quant::callName(channel.call).data(),
                                    static_cast<qsizetype>(quant::callName(channel.call).size()));
   if (channel.snr)
@@ -71,7 +72,7 @@ QString callText(const app::ChannelRecord& channel) {
   return text;
 }
 
-QString flagsText(const app::ChannelRecord& channel) {
+QString flagsText(const analysis::ChannelRecord& channel) {
   const std::string codes = quant::flagCodes(channel.flags);
   return codes.empty() ? QStringLiteral("-") : QString::fromStdString(codes);
 }
@@ -80,11 +81,11 @@ QString optionalTtp(const std::optional<double>& ttp) {
   return ttp ? number(*ttp, 'f', 2) : QStringLiteral("not found");
 }
 
-void results(ReportText& text, const app::ResultRecord& r) {
+void results(ReportText& text, const analysis::ResultRecord& r) {
   text.heading(QStringLiteral("Results"));
   std::vector<std::vector<QString>> rows;
   for (std::size_t c = 0; c < r.channels.size(); ++c) {
-    const app::ChannelRecord& channel = r.channels[c];
+    const analysis::ChannelRecord& channel = r.channels[c];
     rows.push_back({c == 0 ? QStringLiteral("A") : QStringLiteral("B"), ttpText(channel),
                     callText(channel),
                     channel.threshold ? number(*channel.threshold, 'g', 4) : QStringLiteral("-"),
@@ -116,8 +117,15 @@ void results(ReportText& text, const app::ResultRecord& r) {
        {QStringLiteral("Model"), modelText(r.calibration)}});
 }
 
-void graphs(ReportText& text, QCPPainter& painter) {
+// The graphs of the analysis the report is of; without one (the window's own report), the
+// window's graphs as they stand.
+void graphs(ReportText& text, QCPPainter& painter, const app::ReportContent& content) {
   text.heading(QStringLiteral("Graphs"));
+  if (content.analysis) {
+    for (const bool upper : {true, false})
+      drawRunGraph(painter, *content.analysis, upper, text.take(kGraphHeight));
+    return;
+  }
   for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph})
     drawPanelGraph(painter, graph, text.take(kGraphHeight));
 }
@@ -142,7 +150,7 @@ void calibrationPoints(ReportText& text, const quant::CurrentCalibration& c) {
             .arg(static_cast<qulonglong>(s.n - 2))}});
 }
 
-void calibration(ReportText& text, QCPPainter& painter, const app::ResultRecord& r) {
+void calibration(ReportText& text, QCPPainter& painter, const analysis::ResultRecord& r) {
   text.heading(QStringLiteral("Calibration"));
   const quant::CurrentCalibration& c = r.calibration;
   if (!c.fitted()) {
@@ -181,7 +189,7 @@ void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
   ReportText text(writer, painter, QString::fromStdString(content.runName));
   header(text, content);
   results(text, content.record);
-  graphs(text, painter);
+  graphs(text, painter, content);
   text.newPage();
   calibration(text, painter, content.record);
   settings(text, content.settingsChanges);

@@ -135,9 +135,6 @@ TEST_F(ExportTest, WritesOneFileForEachBlockWithData) {
         EXPECT_EQ(numbers[row], blocks[i].block.at(row, sample)) << row << "," << sample;
     }
   }
-  // The export went through the scratch block.
-  EXPECT_EQ(data::myData.at(3, 7), data::compData.at(3, 7));
-  EXPECT_EQ(data::myData.valid, 1);
 }
 
 TEST_F(ExportTest, EveryNumberReadsBackBitForBit) {

@@ -1,7 +1,8 @@
+#include "analysis/provenance.h"
+#include "analysis/result_record.h"
+#include "app/panel_record.h"
 #include "app/program_state.h"
-#include "app/provenance.h"
 #include "app/result_formats.h"
-#include "app/result_record.h"
 #include "app/settings_changes.h"
 #include "app/settings_file.h"
 #include "headless_program.h"
@@ -21,6 +22,12 @@
 #include <vector>
 
 namespace quelt::app {
+
+using analysis::buildVersion;
+using analysis::fileSha256Hex;
+using analysis::sha256Hex;
+using text::jsonNumber;
+using text::jsonString;
 namespace {
 
 namespace MP = panel::MainPanel;
@@ -71,7 +78,7 @@ TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
     panel::setInt(panel::mainpanel, MP::SearchType, method);
     panel::setDouble(panel::mainpanel, MP::SearchVal, values[method]);
     ASSERT_EQ(press(MP::Search), 0);
-    const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+    const ResultRecord r = recordOfPanel(example("mq741_run.csv"), true);
     EXPECT_EQ(r.searchMethod, method);
     const int readouts[] = {MP::TTPChanA, MP::TTPChanB};
     for (int c = 0; c < 2; ++c) {
@@ -84,7 +91,7 @@ TEST_F(ResultRecordTest, EverySearchMethodsTtpIsExactlyWhatTheReadoutsShow) {
     for (int c = 0; c < 2; ++c)
       EXPECT_EQ(r.channels[c].ttpByMethod[method], r.channels[c].ttp);
   }
-  EXPECT_EQ(makeResultRecord(example("mq741_run.csv"), true).searchMethodName, "Relative value");
+  EXPECT_EQ(recordOfPanel(example("mq741_run.csv"), true).searchMethodName, "Relative value");
 }
 
 // What each method finds on the run when it is the selected one, with `autoThreshold` and the
@@ -95,7 +102,7 @@ std::array<std::array<std::optional<double>, 4>, 2> selectedTtps(bool autoThresh
     panel::setInt(panel::mainpanel, MP::AutoThreshold, autoThreshold ? 1 : 0);
     panel::setInt(panel::mainpanel, MP::SearchType, method);
     panel::setDouble(panel::mainpanel, MP::SearchVal, typed);
-    const ResultRecord r = makeResultRecord("run.csv", true);
+    const ResultRecord r = recordOfPanel("run.csv", true);
     for (std::size_t c = 0; c < 2; ++c)
       ttps[c][static_cast<std::size_t>(method)] = r.channels[c].ttp;
   }
@@ -114,7 +121,7 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
   for (int selected = 0; selected < 4; ++selected) {
     SCOPED_TRACE(selected);
     panel::setInt(panel::mainpanel, MP::SearchType, selected);
-    const ResultRecord r = makeResultRecord("run.csv", true);
+    const ResultRecord r = recordOfPanel("run.csv", true);
     for (std::size_t c = 0; c < 2; ++c) {
       EXPECT_EQ(r.channels[c].ttpByMethod, automatic[c]);
       EXPECT_TRUE(r.channels[c].ttpByMethod[0].has_value());
@@ -126,7 +133,7 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
   const auto typed = selectedTtps(false, peak);
   ASSERT_NE(typed[0][1], automatic[0][1]) << "the typed Value must make a difference here";
   panel::setInt(panel::mainpanel, MP::SearchType, 1);
-  const ResultRecord r = makeResultRecord("run.csv", true);
+  const ResultRecord r = recordOfPanel("run.csv", true);
   for (std::size_t c = 0; c < 2; ++c) {
     EXPECT_EQ(r.channels[c].ttpByMethod[0], typed[c][0]);
     EXPECT_EQ(r.channels[c].ttpByMethod[1], typed[c][1]);
@@ -136,7 +143,7 @@ TEST_F(ResultRecordTest, EachMethodsTtpIsWhatThatMethodFindsWithAValueInItsOwnUn
   // and the other way round: a typed level is the normalised method's alone.
   panel::setInt(panel::mainpanel, MP::SearchType, 2);
   panel::setDouble(panel::mainpanel, MP::SearchVal, 1.5);
-  const ResultRecord level = makeResultRecord("run.csv", true);
+  const ResultRecord level = recordOfPanel("run.csv", true);
   EXPECT_EQ(level.channels[0].ttpByMethod[0], automatic[0][0]);
   EXPECT_EQ(level.channels[0].ttpByMethod[1], automatic[0][1]);
   EXPECT_EQ(level.channels[0].ttpByMethod[3], automatic[0][3]);
@@ -147,14 +154,14 @@ TEST_F(ResultRecordTest, AChannelNotPresentOrARunNotLoadedIsNotFound) {
   panel::setString(panel::mainpanel, MP::Columns, "950,4|0:1,2,4,1,0,4"); // one reagent
   ASSERT_EQ(press(MP::Columns), 0);
   load(example("mq741_one_reagent.csv"));
-  const ResultRecord one = makeResultRecord(example("mq741_one_reagent.csv"), true);
+  const ResultRecord one = recordOfPanel(example("mq741_one_reagent.csv"), true);
   EXPECT_TRUE(one.channels[0].found());
   EXPECT_FALSE(one.channels[1].found());
   EXPECT_EQ(textColor(MP::TTPChanB), panel::Color::Red);
   EXPECT_FALSE(one.ratio.has_value());
   EXPECT_FALSE(one.concentration.has_value());
 
-  const ResultRecord missing = makeResultRecord("no/such/run.csv", false);
+  const ResultRecord missing = recordOfPanel("no/such/run.csv", false);
   EXPECT_FALSE(missing.loaded);
   EXPECT_FALSE(missing.sha256.has_value());
   EXPECT_FALSE(missing.channels[0].found());
@@ -164,7 +171,7 @@ TEST_F(ResultRecordTest, AChannelNotPresentOrARunNotLoadedIsNotFound) {
 TEST_F(ResultRecordTest, ConcentrationAndIntervalFollowTheFittedModel) {
   load(example("mq741_run.csv"));
   // The default model is no fit: an estimate without interval, never extrapolated.
-  const ResultRecord unfitted = makeResultRecord(example("mq741_run.csv"), true);
+  const ResultRecord unfitted = recordOfPanel(example("mq741_run.csv"), true);
   ASSERT_TRUE(unfitted.concentration.has_value());
   EXPECT_EQ(unfitted.concentration->value, std::exp((*unfitted.ratio - 0.0) / -0.001));
   EXPECT_FALSE(unfitted.concentration->interval.has_value());
@@ -172,7 +179,7 @@ TEST_F(ResultRecordTest, ConcentrationAndIntervalFollowTheFittedModel) {
 
   calibrateOnKnownLine();
   ASSERT_EQ(press(MP::Estimate), 0);
-  const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  const ResultRecord r = recordOfPanel(example("mq741_run.csv"), true);
   ASSERT_TRUE(r.calibration.fitted());
   const double ratio = *r.channels[0].ttp / *r.channels[1].ttp;
   ASSERT_TRUE(r.concentration.has_value());
@@ -188,7 +195,7 @@ TEST_F(ResultRecordTest, ConcentrationAndIntervalFollowTheFittedModel) {
 
   // A gain typed over the fit: the estimate follows it, the interval goes.
   ASSERT_EQ(commit(MP::ModelGain, -0.25), 0);
-  const ResultRecord typed = makeResultRecord(example("mq741_run.csv"), true);
+  const ResultRecord typed = recordOfPanel(example("mq741_run.csv"), true);
   EXPECT_NEAR_REL(typed.concentration->value, std::exp((ratio - 1.5) / -0.25), 1e-9);
   EXPECT_FALSE(typed.concentration->interval.has_value());
 }
@@ -208,7 +215,7 @@ TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsI
   }
   ASSERT_EQ(press(MP::Model), 0);
   ASSERT_EQ(press(MP::Estimate), 0);
-  const ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  const ResultRecord r = recordOfPanel(example("mq741_run.csv"), true);
   ASSERT_TRUE(r.concentration.has_value());
   ASSERT_TRUE(r.concentration->interval.has_value());
   ASSERT_FALSE(r.concentration->extrapolated);
@@ -233,7 +240,7 @@ TEST_F(ResultRecordTest, EstimateShowsTheIntervalBesideTheConcentrationUntilItsI
 TEST_F(ResultRecordTest, ProvenanceNamesTheFileTheSettingsAndTheVersion) {
   load(example("unknown_sample.csv"));
   panel::setInt(panel::mainpanel, MP::FilterOrder, 7);
-  const ResultRecord r = makeResultRecord(example("unknown_sample.csv"), true);
+  const ResultRecord r = recordOfPanel(example("unknown_sample.csv"), true);
   EXPECT_EQ(r.sha256, sha256Hex(test::readFile(example("unknown_sample.csv"))));
   EXPECT_EQ(r.version, buildVersion());
   // The settings as Settings > Save writes them, byte for byte.
@@ -274,7 +281,7 @@ TEST_F(ResultRecordTest, SettingsChangesAreTheItemsThatDifferFromAFreshStart) {
 TEST_F(ResultRecordTest, ResultsCsvHasOneQuotedLinePerChannelWithEveryField) {
   load(example("mq741_run.csv"));
   calibrateOnKnownLine();
-  ResultRecord r = makeResultRecord(example("mq741_run.csv"), true);
+  ResultRecord r = recordOfPanel(example("mq741_run.csv"), true);
   r.file = "runs/a,\"b\".csv";
   const std::string csv = resultsCsv(r);
   const std::string header = csv.substr(0, csv.find('\n'));
@@ -319,7 +326,7 @@ TEST_F(ResultRecordTest, ExportDataWritesTheRecordOfTheLoadedRunBesideTheStageFi
   EXPECT_NE(csv.find(",A," + jsonNumber(value(MP::TTPChanA)) + ",true,"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",B," + jsonNumber(value(MP::TTPChanB)) + ",true,"), std::string::npos);
   EXPECT_EQ(test::readFile(dir / "results.json"),
-            resultsJson(makeResultRecord(example("mq741_run.csv"), true)));
+            resultsJson(recordOfPanel(example("mq741_run.csv"), true)));
   EXPECT_TRUE(std::filesystem::exists(dir / "Differentiated.csv"));
 }
 

@@ -1,4 +1,4 @@
-#include "app/settings_document.h"
+#include "settings/settings_document.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <string>
 
 namespace quelt::app {
+
+using settings::SettingsDocument;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();

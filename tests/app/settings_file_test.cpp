@@ -1,5 +1,5 @@
 #include "app/program_state.h"
-#include "app/settings_storage.h"
+#include "settings/settings_storage.h"
 #include "data/data_store.h"
 #include "headless_program.h"
 #include "panel/colors.h"
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace quelt::app {
+
+using settings::kMaxSettingsFileBytes;
 namespace {
 
 namespace MP = panel::MainPanel;

@@ -1,11 +1,15 @@
-#include "app/json_text.h"
-#include "app/text_escape.h"
+#include "text/json_text.h"
+#include "text/text_escape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace quelt::app {
+
+using text::jsonString;
+using text::ControlEscape;
+using text::escapeText;
 namespace {
 
 // JSON output and settings files share the escapes and differ only in how the remaining control

@@ -1,11 +1,15 @@
-#include "app/json_text.h"
-#include "app/utf8_text.h"
+#include "text/json_text.h"
+#include "text/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace quelt::app {
+
+using text::validUtf8;
+using text::printable;
+using text::jsonString;
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";

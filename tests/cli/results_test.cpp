@@ -1,4 +1,4 @@
-#include "app/provenance.h"
+#include "analysis/provenance.h"
 #include "json_fields.h"
 #include "run_program.h"
 #include "test_support.h"
@@ -48,7 +48,7 @@ TEST_F(CommandLineResults, AnalyzeAddsProvenanceAndTheIntervalToEveryKeyItHad) {
             std::string::npos)
       << version.out;
   EXPECT_EQ(jsonField(r, "sha256"),
-            "\"" + app::sha256Hex(readFile(example("unknown_sample.csv"))) + "\"");
+            "\"" + analysis::sha256Hex(readFile(example("unknown_sample.csv"))) + "\"");
   // The digest of the settings the run used: as a settings file of the same settings holds
   // them (analyze switches automatic analysis on).
   ASSERT_EQ(runQuelt({"settings", "--settings", "calibrated.ini", "--set", "AutoAnalysis=1",
@@ -57,7 +57,7 @@ TEST_F(CommandLineResults, AnalyzeAddsProvenanceAndTheIntervalToEveryKeyItHad) {
                 .status,
             0);
   EXPECT_EQ(jsonField(r, "settings_digest"),
-            "\"" + app::sha256Hex(readFile(dir / "same.ini")) + "\"");
+            "\"" + analysis::sha256Hex(readFile(dir / "same.ini")) + "\"");
 
   const double concentration = jsonDouble(r, "concentration");
   EXPECT_LT(jsonDouble(r, "concentration_low"), concentration);

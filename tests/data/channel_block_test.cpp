@@ -127,6 +127,7 @@ TEST_F(ChannelBlockTest, ResetBringsEverythingBackToProgramStart) {
   decimData.valid = 1;
   colData.at(23, 31999) = 5;
   colData.runLines = 7;
+  loadedRun.columns.assign(1, {1.0});
   dataLoc[3] = 4;
   hasData[0] = 1;
   cols = 4;
@@ -139,6 +140,7 @@ TEST_F(ChannelBlockTest, ResetBringsEverythingBackToProgramStart) {
   EXPECT_TRUE(allZero(decimData));
   EXPECT_EQ(colData.at(23, 31999), 0);
   EXPECT_EQ(colData.runLines, 0);
+  EXPECT_TRUE(loadedRun.columns.empty());
   EXPECT_EQ(dataLoc[3], 0);
   EXPECT_EQ(hasData[0], 0);
   EXPECT_EQ(cols + negCols, 0);

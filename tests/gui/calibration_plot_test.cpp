@@ -1,7 +1,8 @@
 // The calibration plot on its tab in the window, driven through the window's own widgets, and
 // the drawing it shares with the report.
 
-#include "app/result_record.h"
+#include "analysis/result_record.h"
+#include "app/panel_record.h"
 #include "data/data_store.h"
 #include "panel/main_panel.h"
 #include "panel/qt/calibration_page.h"
@@ -74,8 +75,8 @@ protected:
     ASSERT_NE(loadRun("unknown_sample.csv"), 0);
     click(MP::Estimate);
   }
-  app::ResultRecord record() const { return app::makeResultRecord(data::QUELTfilename, true); }
-  void expectBarOf(const app::ResultRecord& r) {
+  analysis::ResultRecord record() const { return app::recordOfPanel(data::QUELTfilename, true); }
+  void expectBarOf(const analysis::ResultRecord& r) {
     ASSERT_TRUE(r.concentration && r.concentration->interval && r.ratio);
     const auto [low, high] = barEnds(plot());
     EXPECT_NEAR(low, r.concentration->interval->low, 1e-12 * r.concentration->interval->low);
@@ -111,7 +112,7 @@ TEST_F(CalibrationPlotTest, ReachedFromTheViewMenuTheButtonAndItsShortcut) {
 TEST_F(CalibrationPlotTest, ShowsThePointsTheLineTheBandAndTheEstimateWithItsInterval) {
   window->showCalibrationAction().trigger();
   estimateUnknownSample();
-  const app::ResultRecord r = record();
+  const analysis::ResultRecord r = record();
   ASSERT_TRUE(page().showsPlot());
 
   QCPGraph* points = graphNamed(plot(), QStringLiteral("Calibration points"));
@@ -153,7 +154,7 @@ TEST_F(CalibrationPlotTest, ShowsThePointsTheLineTheBandAndTheEstimateWithItsInt
 TEST_F(CalibrationPlotTest, FollowsTheTableTheModelAndTheEstimate) {
   window->showCalibrationAction().trigger();
   estimateUnknownSample();
-  const app::ResultRecord before = record();
+  const analysis::ResultRecord before = record();
   auto* table = widget<panel::qt::TableView>(MP::CalibrationTable);
 
   // A point edited after the fit: the model no longer fits the table.
@@ -169,7 +170,7 @@ TEST_F(CalibrationPlotTest, FollowsTheTableTheModelAndTheEstimate) {
   EXPECT_EQ(graphNamed(plot(), QStringLiteral("Calibration points"))->data()->at(0)->value, 1.65);
 
   click(MP::Estimate);
-  const app::ResultRecord after = record();
+  const analysis::ResultRecord after = record();
   ASSERT_TRUE(after.concentration && after.concentration->interval);
   EXPECT_NE(after.concentration->interval->low, before.concentration->interval->low);
   expectBarOf(after);
@@ -193,8 +194,8 @@ TEST(CalibrationPlotDrawing, AnUnboundedIntervalRunsToThePlotsEdges) {
   calibration.statistics = quant::calibrationStatistics(
       calibration.points.concentrations(), calibration.points.ratios(), calibration.line);
   const double ratio = 1.1;
-  const std::optional<app::ConcentrationRecord> estimate =
-      app::concentrationFor(ratio, calibration);
+  const std::optional<analysis::ConcentrationRecord> estimate =
+      analysis::concentrationFor(ratio, calibration);
   ASSERT_TRUE(estimate.has_value());
   ASSERT_FALSE(estimate->interval.has_value());
 

@@ -1,5 +1,6 @@
 #include "data/data_store.h"
 #include "headless_program.h"
+#include "import/column_format.h"
 #include "import/rdml_export.h"
 #include "import/rdml_loader.h"
 #include "import/rdml_reader.h"
@@ -25,6 +26,13 @@ const rdml::Provenance kProvenance{"QUELT Analysis 9.9", "", "2026-12-15T14:50:0
 
 class RdmlExportTest : public RdmlProgramTest {
 protected:
+  // The run loaded now, as read from `file`.
+  static void addLoaded(RdmlExport& gathered, const std::string& file, std::optional<double> ttpA,
+                        std::optional<double> ttpB) {
+    data::Run run = data::loadedRun;
+    run.file = file;
+    gathered.addLoadedRun(run, importing::currentColumnMap(), ttpA, ttpB);
+  }
   rdml::Document written(const RdmlExport& gathered) {
     return readOk(rdml::parseDocument(writtenOk(gathered.xml(kProvenance))));
   }
@@ -40,11 +48,11 @@ TEST_F(RdmlExportTest, RunFilesBecomeReactionsThatLoadAsTheRunFilesDo) {
     ASSERT_EQ(loadCsv(name), 0);
     rows.push_back(row(1));
     rows.push_back(row(2));
-    gathered.addLoadedRun("/some/folder/" + name, name == "rnasep_01.csv" ? 26.5 : 27.25,
-                          name == "rnasep_01.csv" ? std::nullopt : std::optional(28.0));
+    addLoaded(gathered, "/some/folder/" + name, name == "rnasep_01.csv" ? 26.5 : 27.25,
+              name == "rnasep_01.csv" ? std::nullopt : std::optional(28.0));
   }
   // A second file of the same name is another sample.
-  gathered.addLoadedRun("/another/folder/rnasep_07.csv", std::nullopt, std::nullopt);
+  addLoaded(gathered, "/another/folder/rnasep_07.csv", std::nullopt, std::nullopt);
   EXPECT_EQ(gathered.count(), 3u);
 
   const rdml::Document doc = written(gathered);
@@ -84,7 +92,7 @@ TEST_F(RdmlExportTest, TheCqCountsTheTimeUnitsOfTheColumnFormat) {
     useFormat(c.format, c.timeData);
     ASSERT_EQ(loadCsv("rnasep_01.csv"), 0);
     RdmlExport gathered;
-    gathered.addLoadedRun("rnasep_01.csv", c.ttp, std::nullopt);
+    addLoaded(gathered, "rnasep_01.csv", c.ttp, std::nullopt);
     const rdml::Document doc = written(gathered);
     EXPECT_NEAR_REL(*doc.experiments[0].runs[0].reactions[0].find("A")->cq, c.cq, 1e-12);
   }
@@ -98,10 +106,12 @@ TEST_F(RdmlExportTest, ReactionsOfADocumentReplaceTheirCqInIt) {
   const auto selection =
       std::get<rdml::Selection>(rdml::selectReactions(doc, {"RNase P", "", {}, {"B2", "B3"}}));
   RdmlExport gathered;
-  gathered.addReaction(doc, selection, selection.reactions[0], "RNase P", "", 20.0, std::nullopt);
-  gathered.addReaction(doc, selection, selection.reactions[1], "RNase P", "", std::nullopt,
+  gathered.addReaction(doc, selection, selection.reactions[0], "RNase P", "", 60.0, 20.0,
                        std::nullopt);
-  gathered.addReaction(doc, selection, selection.reactions[0], "RNase P", "", 26.75, std::nullopt);
+  gathered.addReaction(doc, selection, selection.reactions[1], "RNase P", "", 60.0, std::nullopt,
+                       std::nullopt);
+  gathered.addReaction(doc, selection, selection.reactions[0], "RNase P", "", 60.0, 26.75,
+                       std::nullopt);
   const rdml::Document back = written(gathered);
   EXPECT_EQ(back.version, "1.0");
   const rdml::Run& run = back.experiments[0].runs[0];
@@ -111,7 +121,7 @@ TEST_F(RdmlExportTest, ReactionsOfADocumentReplaceTheirCqInIt) {
             doc.experiments[0].runs[0].find("B4")->find("RNase P")->cq);
 
   ASSERT_EQ(loadCsv("rnasep_01.csv"), 0);
-  gathered.addLoadedRun("rnasep_01.csv", 3.0, std::nullopt);
+  addLoaded(gathered, "rnasep_01.csv", 3.0, std::nullopt);
   EXPECT_EQ(gathered.count(), 1u);
   EXPECT_EQ(written(gathered).version, "1.3");
 }

@@ -100,7 +100,7 @@ TEST_F(RdmlLoaderTest, CyclesBecomeTimeOnTheColumnFormatsScale) {
     EXPECT_DOUBLE_EQ(QUELTdata.at(2, static_cast<int>(p.cycle * 120)), p.fluorescence);
   // Before its first point a channel holds its first in-span value, as for a run file.
   EXPECT_EQ(QUELTdata.at(2, 0), QUELTdata.at(2, 120));
-  EXPECT_EQ(colData.runLines, 12);
+  EXPECT_EQ(data::loadedRun.runLines, 12);
 }
 
 TEST_F(RdmlLoaderTest, AFormatThatCannotTakeTheTargetsChangesNothing) {
@@ -189,7 +189,7 @@ TEST_F(RdmlLoaderTest, PointsThatCannotBeLoadedFailAsARunFileWould) {
   withGaps.points.push_back({20, 5, nan});
   useFormat(kEasyQOneReagent);
   EXPECT_EQ(loadMade({withGaps}), 0);
-  EXPECT_EQ(colData.runLines, 10);
+  EXPECT_EQ(data::loadedRun.runLines, 10);
 }
 
 TEST_F(RdmlLoaderTest, TemperaturesOfThePointsFeedTheTemperatureSeries) {
@@ -207,7 +207,7 @@ TEST_F(RdmlLoaderTest, AtMost32000PointsAreRead) {
   EXPECT_EQ(messages(),
             (std::vector<Message>{
                 {"Warning", "The data file has too many rows(>=32000), it may be truncated"}}));
-  EXPECT_EQ(colData.runLines, 32000);
+  EXPECT_EQ(data::loadedRun.runLines, 32000);
   EXPECT_EQ(QUELTdata.count, 32000);
 }
 

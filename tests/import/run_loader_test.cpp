@@ -87,7 +87,7 @@ protected:
   // Sample i of series k of the loaded run.
   static double sample(int k, int i) { return QUELTdata.at(k + 1, i); }
   static std::span<const double> rawColumn(int c, int m) {
-    return std::span<const double>(colData.columns[static_cast<std::size_t>(c)])
+    return std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(c)])
         .first(static_cast<std::size_t>(m));
   }
   bool everythingWiped() const {
@@ -110,8 +110,8 @@ TEST_F(RunLoaderTest, SkipsHeadersBlankAndWrongWidthLines) {
   const fs::path run = write("run.csv", file);
   EXPECT_EQ(load(run), 0);
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(colData.runLines, 20);
-  EXPECT_EQ(colData.at(1, 19), 119);
+  EXPECT_EQ(data::loadedRun.runLines, 20);
+  EXPECT_EQ(data::loadedRun.columns[1][19], 119);
   EXPECT_EQ(QUELTfilename, run.string());
   EXPECT_EQ(text(MP::Filename), "run.csv");
   // q = 0.95 s / 0.5 s: the last time, 19 units, is grid step 36.1.
@@ -176,7 +176,7 @@ TEST_F(RunLoaderTest, StopsAtTheCapacityWithOneWarning) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], (Message{"Warning", kTooManyRows,
                                       "big.csv: only the first 32000 data lines are read"}));
-    EXPECT_EQ(colData.runLines, 32000);
+    EXPECT_EQ(data::loadedRun.runLines, 32000);
     EXPECT_EQ(QUELTdata.count, 32000);
     EXPECT_EQ(sample(0, 31999), 100 + 31999);
     EXPECT_EQ(sample(1, 31999), 200 + 2 * 31999);
@@ -197,9 +197,9 @@ TEST_F(RunLoaderTest, ANegativeFileShortensTheRunToItsLength) {
   EXPECT_EQ(chooseNegative(negative), 0);
   EXPECT_EQ(load(write("run.csv", run)), 0);
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(colData.runLines, 501);
-  EXPECT_EQ(colData.negativeLines, 400);
-  EXPECT_EQ(colData.at(5, 399), 3399); // negative fields follow the run's four columns
+  EXPECT_EQ(data::loadedRun.runLines, 501);
+  EXPECT_EQ(data::loadedRun.negativeLines, 400);
+  EXPECT_EQ(data::loadedRun.columns[5][399], 3399); // negative fields follow the run's four columns
   EXPECT_EQ(QUELTdata.count, 400);
   for (int i : {0, 17, 399}) {
     EXPECT_DOUBLE_EQ(sample(0, i), 100 + i);
@@ -278,10 +278,12 @@ TEST_F(RunLoaderTest, GridSpansTheLastTimeInIntegrationSteps) {
 // The natural cubic spline through a column pair, evaluated independently of the loader.
 double splineAt(int timeColumn, int valueColumn, int m, double x) {
   std::vector<double> y2(static_cast<std::size_t>(m));
-  const auto t = std::span<const double>(colData.columns[static_cast<std::size_t>(timeColumn)])
-                     .first(static_cast<std::size_t>(m));
-  const auto y = std::span<const double>(colData.columns[static_cast<std::size_t>(valueColumn)])
-                     .first(static_cast<std::size_t>(m));
+  const auto t =
+      std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(timeColumn)])
+          .first(static_cast<std::size_t>(m));
+  const auto y =
+      std::span<const double>(data::loadedRun.columns[static_cast<std::size_t>(valueColumn)])
+          .first(static_cast<std::size_t>(m));
   numeric::naturalSplineSecondDerivatives(t, y, y2);
   return numeric::splineValue(t, y, y2, x);
 }
@@ -555,18 +557,21 @@ TEST_F(RunLoaderTest, HostileFilesGetAMessageAndNeverLeakNonFiniteValues) {
     EXPECT_EQ(load(write("bad.csv", c.text)), c.result);
     EXPECT_EQ(messages(), c.messages);
     if (c.runLines >= 0) {
-      EXPECT_EQ(colData.runLines, c.runLines);
+      EXPECT_EQ(data::loadedRun.runLines, c.runLines);
     }
     if (c.result == 0) {
       for (int k = 0; k < 8; ++k)
         for (int i = 0; i < QUELTdata.count; ++i)
           ASSERT_TRUE(std::isfinite(sample(k, i))) << k << " " << i;
       EXPECT_EQ(sample(0, 9), 109);
+      // The long data line, whose first 255 characters are read.
+      if (c.name == "long lines") {
+        EXPECT_EQ(data::loadedRun.columns[0][10], 10);
+      }
     } else {
       EXPECT_TRUE(everythingWiped());
     }
   }
-  EXPECT_EQ(colData.at(0, 10), 10); // from the long data line
 }
 
 TEST_F(RunLoaderTest, ValuesBeforeANonNumberCount) {
@@ -577,7 +582,7 @@ TEST_F(RunLoaderTest, ValuesBeforeANonNumberCount) {
                                                  (i % 2 ? ",nan" : ",inf,5");
                                         }))),
             0);
-  EXPECT_EQ(colData.runLines, 12);
+  EXPECT_EQ(data::loadedRun.runLines, 12);
   EXPECT_EQ(sample(0, 11), 33);
 }
 
@@ -628,7 +633,7 @@ TEST_F(RunLoaderTest, SeriesSharingATimeColumnComeOutAsIfResampledAlone) {
                                         }))),
             0);
   EXPECT_TRUE(messages().empty());
-  const int m = colData.runLines;
+  const int m = data::loadedRun.runLines;
   const int n = QUELTdata.count;
   ASSERT_EQ(m, 60);
   const double q = 500.0 / 300.0;

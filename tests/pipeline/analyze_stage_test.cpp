@@ -148,8 +148,8 @@ TEST_F(AnalyzeStageTest, SingleSampleCurve) {
       EXPECT_EQ(diffData.at(k + 1, 0), 0.0);
       EXPECT_EQ(data::normData.at(k + 1, 0), 1.0);
     }
-    EXPECT_EQ(GetSampleNumFromNormTable(1), 0);
-    EXPECT_EQ(GetSampleNumFromNormTable(2), 0);
+    EXPECT_EQ(sampleOfNormRow(1), 0);
+    EXPECT_EQ(sampleOfNormRow(2), 0);
   }
 }
 

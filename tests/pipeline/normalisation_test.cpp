@@ -328,7 +328,7 @@ TEST_F(NormalisationTest, TypedTimesMapToTheNextGridSample) {
   const std::pair<double, int> cases[] = {{1.5, 2}, {2.0, 2}, {0, 0}, {-3, 0}, {100, kN - 1}};
   for (auto [minutes, sample] : cases) {
     setCell(MP::NormTable, NormColumn::Time, 1, minutes);
-    EXPECT_EQ(GetSampleNumFromNormTable(1), sample) << minutes;
+    EXPECT_EQ(sampleOfNormRow(1), sample) << minutes;
   }
 }
 

@@ -1,8 +1,17 @@
 #include "stage_fixture.h"
 
+#include "pipeline/analyze_stage.h"
+#include "pipeline/normalisation.h"
+#include "pipeline/stored_blocks.h"
+
 #include "pipeline/stage_tracker.h"
 
 namespace quelt::pipeline::test {
+
+int sampleOfNormRow(int row) {
+  return sampleAt(blockOf(data::decimData),
+                  panel::cellValue(panel::mainpanel, MP::NormTable, NormColumn::Time, row));
+}
 
 void StageTest::loadRun(int n, double interval, unsigned present, const SeriesFn& value) {
   data::hasData.fill(0);

@@ -13,6 +13,10 @@ namespace quelt::pipeline::test {
 
 namespace MP = panel::MainPanel;
 
+// The decimated sample that the Norm or Pos time in row `row` (1..8) of the normalisation table
+// names, as the analysis stage finds it.
+int sampleOfNormRow(int row);
+
 // Series values by series k (0..7) and sample i.
 using SeriesFn = std::function<double(int k, int i)>;
 

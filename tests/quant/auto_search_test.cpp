@@ -3,7 +3,7 @@
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
-#include "pipeline/normalisation.h"
+#include "pipeline/analyze_stage.h"
 #include "pipeline/stage_tracker.h"
 #include "quant/channel_outcome.h"
 #include "quant/search_inputs.h"
@@ -87,10 +87,10 @@ TEST_F(AutoSearchTest, EveryMethodFindsTheRiseAndTheValueBoxShowsTheValueItUsed)
     panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 2, 1.25, 2.5);
     search(method);
     SearchSettings settings = readSearchSettings();
-    const RiseEvidence rise = assessChannel(processedBlocks(), facts, 0, settings);
+    const RiseEvidence rise = assessChannel(processedRun().blocks(), facts, 0, settings);
     ASSERT_EQ(rise.call, Call::Positive);
     EXPECT_EQ(textColor(MP::TTPChanA), G);
-    EXPECT_EQ(value(MP::SearchVal), *autoThreshold(processedBlocks(), facts, 0, settings));
+    EXPECT_EQ(value(MP::SearchVal), *autoThreshold(processedRun().blocks(), facts, 0, settings));
     EXPECT_EQ(text(MP::CallChanA).rfind("positive, SNR ", 0), 0u) << text(MP::CallChanA);
     EXPECT_EQ(text(MP::FlagsChanA), "");
     if (method == 1) {
@@ -115,7 +115,7 @@ TEST_F(AutoSearchTest, WithoutARiseInChannelATheValueBoxShowsChannelBs) {
   setChannel(1, kRise);
   panel::setDouble(panel::mainpanel, MP::SearchVal, 123.0);
   search(2);
-  const auto b = autoThreshold(processedBlocks(), readRunFacts(), 1, readSearchSettings());
+  const auto b = autoThreshold(processedRun().blocks(), readRunFacts(), 1, readSearchSettings());
   ASSERT_TRUE(b.has_value());
   EXPECT_EQ(value(MP::SearchVal), *b);
 
@@ -172,16 +172,17 @@ TEST_F(AutoSearchTest, RunFactsRaiseTheirFlags) {
   // The raw readings: A's three minutes apart with one at the saturation value, B's six
   // seconds apart; times in minutes.
   timeBase = 60.0;
-  dataLoc[kTimeEntry + 0] = 0;
-  dataLoc[kValueEntry + 0] = 1;
-  dataLoc[kTimeEntry + 1] = 2;
-  dataLoc[kValueEntry + 1] = 3;
-  colData.runLines = 20;
-  for (int line = 0; line < 20; ++line) {
-    colData.at(0, line) = 3.0 * line;
-    colData.at(1, line) = line == 10 ? value(MP::SaturtationVal) : 1000.0;
-    colData.at(2, line) = 0.1 * line;
-    colData.at(3, line) = 1000.0;
+  data::Run& run = data::loadedRun;
+  run.columns.assign(4, std::vector<double>(20));
+  run.entry[data::kTimeEntry + 0] = 0;
+  run.entry[data::kValueEntry + 0] = 1;
+  run.entry[data::kTimeEntry + 1] = 2;
+  run.entry[data::kValueEntry + 1] = 3;
+  for (std::size_t line = 0; line < 20; ++line) {
+    run.columns[0][line] = 3.0 * static_cast<double>(line);
+    run.columns[1][line] = line == 10 ? value(MP::SaturtationVal) : 1000.0;
+    run.columns[2][line] = 0.1 * static_cast<double>(line);
+    run.columns[3][line] = 1000.0;
   }
   search(1);
   EXPECT_EQ(text(MP::FlagsChanA), "time-scale-suspect, saturated");

@@ -5,7 +5,7 @@
 
 #include "bad_input_fixture.h"
 
-#include "app/settings_storage.h"
+#include "settings/settings_storage.h"
 #include "data/data_store.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
@@ -47,7 +47,7 @@ protected:
     BadInputTest::SetUp();
     // Larger than any settings file: not read at all.
     std::string huge = "[Setting source]\r\nProduct ID = \"QUELT_ANALYSIS_V1\"\r\n\r\n[Notes]\r\n";
-    while (huge.size() <= app::kMaxSettingsFileBytes)
+    while (huge.size() <= settings::kMaxSettingsFileBytes)
       huge += "Note = \"" + std::string(70, 'n') + "\"\r\n";
     writeFile(*this / "over_16_mib.ini", huge);
     fs::create_directory(*this / "a_folder.ini");

@@ -1,7 +1,7 @@
 // Whatever a double control holds, the settings file keeps it: the largest doubles too, whose
 // 16-digit form would round beyond the double range and read back as missing.
 
-#include "app/settings_document.h"
+#include "settings/settings_document.h"
 #include "headless_program.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
@@ -24,10 +24,10 @@ TEST(SettingsRoundTrip, EveryDoubleReadsBackWithinItsSixteenthDigit) {
                          Limits::min(), Limits::denorm_min(), -Limits::denorm_min(), 0.0, 0.1,
                          1.0 / 3.0, -1e-300, Limits::infinity(), -Limits::infinity()}) {
     SCOPED_TRACE(v);
-    app::SettingsDocument document;
+    settings::SettingsDocument document;
     document.putDouble("Filter", "Filter window", v);
     const auto back =
-        app::SettingsDocument::fromText(document.toText()).getDouble("Filter", "Filter window");
+        settings::SettingsDocument::fromText(document.toText()).getDouble("Filter", "Filter window");
     ASSERT_TRUE(back.has_value()) << document.toText();
     if (std::isinf(v) || v == 0.0)
       EXPECT_EQ(*back, v);

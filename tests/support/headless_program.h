@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace quelt::panel {
+namespace quelt::text {
 // Messages read as what they say in failed expectations.
-inline void PrintTo(const ScriptedDialogs::Message& m, std::ostream* out) {
+inline void PrintTo(const Message& m, std::ostream* out) {
   *out << "{" << m.title << ": " << m.text << (m.detail.empty() ? "" : " | ") << m.detail << "}";
 }
-} // namespace quelt::panel
+} // namespace quelt::text
 
 namespace quelt::test {
 
