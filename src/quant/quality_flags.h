@@ -29,8 +29,9 @@ enum class Flag : std::uint8_t {
   NoisePeak,
   LateRise,
   NegativeControlPositive,
+  TimeNotFromZero,
 };
-inline constexpr int kFlagCount = 11;
+inline constexpr int kFlagCount = 12;
 
 // A set of flags, listed in the order of Flag.
 class FlagSet {
