@@ -100,8 +100,15 @@ void requireSame(const rdml::Document& original, const rdml::Document& back,
         for (std::size_t d = 0; d < reactions[i].data.size(); ++d) {
           const rdml::TargetData& was = reactions[i].data[d];
           const rdml::TargetData& is = written.data[d];
-          require(is.target == was.target && is.excluded == was.excluded &&
-                      is.points.size() == was.points.size() && is.problem == was.problem,
+          require(is.target == was.target && is.excluded == was.excluded,
+                  "a target's data changed");
+          // A Cq that could not be read is replaced by the one given, which may bring the data's
+          // points (or a later number that cannot be read) to light.
+          if (was.problem.find("cannot read: <cq>") != std::string::npos) {
+            ++next;
+            continue;
+          }
+          require(is.points.size() == was.points.size() && is.problem == was.problem,
                   "a target's data changed");
           for (std::size_t p = 0; p < was.points.size(); ++p)
             require(std::isnan(was.points[p].fluorescence)

@@ -56,7 +56,7 @@ void XmlEmitter::indent() {
 }
 
 void XmlEmitter::declaration() {
-  sink_.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  sink_.put("<?xml version=\"1.0\"?>\n");
 }
 
 void XmlEmitter::startTag(std::string_view name, const pugi::xml_node& attributesOf,
@@ -97,7 +97,7 @@ void XmlEmitter::leaf(std::string_view name, std::string_view text, Attributes a
   indent();
   startTag(name, {}, attributes);
   if (text.empty()) {
-    line_ += "/>\n";
+    line_ += " />\n";
   } else {
     line_ += '>';
     appendXmlContent(line_, text);
