@@ -108,7 +108,10 @@ void requireSame(const rdml::Document& original, const rdml::Document& back,
             ++next;
             continue;
           }
-          require(is.points.size() == was.points.size() && is.problem == was.problem,
+          // A problem names the run and reaction, whose ids may be written as legal XML: the
+          // data stay spoiled, in words that may differ.
+          require(is.points.size() == was.points.size() &&
+                      is.problem.empty() == was.problem.empty(),
                   "a target's data changed");
           for (std::size_t p = 0; p < was.points.size(); ++p)
             require(std::isnan(was.points[p].fluorescence)
