@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # Everything the build, the tests and the tools need, from Debian's packages.
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev \
             libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
-            libcsv-dev nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth python3 \
+            libcsv-dev libexpat1-dev nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth python3 \
             librsvg2-bin bash-completion
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 DOC_PACKAGES := pandoc
@@ -17,7 +17,7 @@ PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db
 BENCH_PACKAGES := python3-scipy hyperfine time
 # The cross compiler, the emulator and the target's own libraries (Debian's arm64 packages).
 CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user libzip-dev:arm64 libpugixml-dev:arm64 nettle-dev:arm64 \
-                  libboost-dev:arm64 libcsv-dev:arm64
+                  libboost-dev:arm64 libcsv-dev:arm64 libexpat1-dev:arm64
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -1,6 +1,7 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler; the tests run under qemu-user.
-# The target's libraries come from Debian's arm64 packages (libzip, pugixml, nettle, Boost,
-# libcsv) and the cross compiler's own C and C++ libraries; GoogleTest is built from its sources in the build.
+# The target's libraries come from Debian's arm64 packages (libzip, pugixml, expat, nettle, Boost,
+# libcsv) and the cross compiler's own C and C++ libraries; GoogleTest is built from its sources in the
+# build.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -122,8 +122,11 @@ void checkWrittenBack(const rdml::Document& document) {
         for (const rdml::TargetData& data : reaction.data)
           if (cqs.size() < values.size())
             cqs.push_back({experiment.id, run.id, reaction.id, data.target, values[cqs.size()]});
-  auto again = rdml::parseDocument(rdml::documentXml(
-      document, cqs, {"QUELT Analysis", "[A]\r\nB = 1\r\n", "2026-01-01T00:00:00Z"}));
+  auto written = rdml::documentXml(document, cqs,
+                                   {"QUELT Analysis", "[A]\r\nB = 1\r\n", "2026-01-01T00:00:00Z"});
+  // A document the reader took though standard parsers would not is not written back.
+  if (std::holds_alternative<rdml::Problem>(written)) return;
+  auto again = rdml::parseDocument(std::move(std::get<std::string>(written)));
   const auto* back = std::get_if<rdml::Document>(&again);
   require(back != nullptr, "a document written back does not read again");
   require(back->experiments.size() == document.experiments.size(), "experiments lost");

@@ -72,8 +72,16 @@ QT_QPA_PLATFORM=offscreen quelt-analysis report --out reports "$example" >/dev/n
 [[ $(head -c 5 reports/mq741_run.pdf) == %PDF- ]] || fail "no report from the installed window program"
 echo "report: $(du -k reports/mq741_run.pdf | cut -f1) KiB PDF drawn by /usr/bin/quelt-analysis-window"
 
-# Issue 27: with quelt-analysis-dev among the packages, build the example program of the library
-# here against the installed headers and CMake package (find_package(QueltAnalysis)) and run it.
+if [[ " ${names[*]} " == *" quelt-analysis-dev "* ]]; then
+  step "the library's example program, built against the installed package"
+  cmake -S /usr/share/doc/quelt-analysis/examples/api -B "$work/api" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$work/api" >/dev/null
+  "$work/api/quelt-api-example" --set AutoThreshold=1 "$example" >"$work/api.out"
+  [[ $(cat "$work/api.out") == "$result" ]] ||
+    fail "the library's example gives another result than the installed program"
+  echo "quelt-api-example: the result analyze --json gives, from find_package(QueltAnalysis)"
+fi
 
 step "manual page, desktop entry, metainfo, completion"
 man -w quelt-analysis

@@ -2,6 +2,8 @@
 
 #include "text/csv_text.h"
 
+#include "text/utf8_text.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -107,6 +109,35 @@ constexpr std::array<std::string_view, 30> kCsvColumns{"file",
                                                        "range_low",
                                                        "range_high"};
 
+// Added after the others for a reaction of an RDML file; a run file's Results.csv has none.
+constexpr std::array<std::string_view, 7> kReactionColumns{
+    "experiment", "run", "reaction", "well", "sample", "sample_type", "target"};
+
+std::vector<std::string> reactionFields(const analysis::ReactionOrigin& o, std::size_t channel) {
+  const analysis::ReactionOrigin::Channel& c = o.channels[channel];
+  return {csvText(o.experiment), csvText(c.run),        csvText(o.reaction), csvText(o.well),
+          csvText(o.sample),     csvText(c.sampleType), csvText(c.target)};
+}
+
+std::string orEmpty(const std::string& text) {
+  return text.empty() ? "null" : jsonString(text);
+}
+
+void addReactionFields(JsonObject& object, const analysis::ReactionOrigin& o) {
+  std::vector<std::string> targets;
+  for (const analysis::ReactionOrigin::Channel& c : o.channels)
+    if (!c.target.empty()) targets.push_back(jsonString(c.target));
+  object.add("experiment", jsonString(o.experiment))
+      .add("run", jsonString(o.channels[0].run))
+      .add("run_b", orEmpty(o.channels[1].run))
+      .add("reaction", jsonString(o.reaction))
+      .add("well", jsonString(o.well))
+      .add("sample", jsonString(o.sample))
+      .add("sample_type", jsonString(o.channels[0].sampleType))
+      .add("sample_type_b", orEmpty(o.channels[1].sampleType))
+      .add("targets", jsonList(targets));
+}
+
 } // namespace
 
 void addResultFields(JsonObject& object, const ResultRecord& r) {
@@ -189,47 +220,56 @@ std::string resultsJson(const ResultRecord& r) {
   addResultFields(object, r);
   addCallFields(object, r);
   object.add("model", modelJson(r.calibration)).add("settings", jsonString(r.settingsText));
+  if (r.origin) addReactionFields(object, *r.origin);
   return object.indented();
 }
 
 std::string resultsCsv(const ResultRecord& r) {
-  std::string text = csvLine({kCsvColumns.begin(), kCsvColumns.end()});
+  std::vector<std::string> columns(kCsvColumns.begin(), kCsvColumns.end());
+  if (r.origin) columns.insert(columns.end(), kReactionColumns.begin(), kReactionColumns.end());
+  std::string text = csvLine(columns);
   const quant::CurrentCalibration& c = r.calibration;
   const auto statistic = [&c](auto member) -> std::optional<double> {
     if (!c.statistics) return std::nullopt;
     return member(*c.statistics);
   };
   for (std::size_t channel = 0; channel < r.channels.size(); ++channel) {
-    text += csvLine({csvText(r.file),
-                     r.sha256.value_or(""),
-                     csvText(r.version),
-                     r.settingsDigest,
-                     jsonBool(r.loaded),
-                     std::to_string(r.samples),
-                     csvText(r.searchMethodName),
-                     channel == 0 ? "A" : "B",
-                     csvNumber(r.channels[channel].ttp),
-                     jsonBool(r.channels[channel].found()),
-                     csvNumber(r.channels[channel].ttpByMethod[0]),
-                     csvNumber(r.channels[channel].ttpByMethod[1]),
-                     csvNumber(r.channels[channel].ttpByMethod[2]),
-                     csvNumber(r.channels[channel].ttpByMethod[3]),
-                     std::string(quant::callName(r.channels[channel].call)),
-                     csvNumber(r.channels[channel].snr),
-                     csvNumber(r.channels[channel].threshold),
-                     csvText(quant::flagCodes(r.channels[channel].flags)),
-                     csvNumber(r.ratio),
-                     csvNumber(r.concentrationValue()),
-                     csvNumber(low(r.concentration)),
-                     csvNumber(high(r.concentration)),
-                     jsonBool(extrapolated(r)),
-                     jsonBool(c.fitted()),
-                     csvNumber(c.line.gain),
-                     csvNumber(c.line.offset),
-                     csvNumber(c.rSquared),
-                     csvNumber(statistic([](const auto& s) { return s.residualSd; })),
-                     csvNumber(statistic([](const auto& s) { return s.range.low; })),
-                     csvNumber(statistic([](const auto& s) { return s.range.high; }))});
+    std::vector<std::string> fields{
+        csvText(r.file),
+        r.sha256.value_or(""),
+        csvText(r.version),
+        r.settingsDigest,
+        jsonBool(r.loaded),
+        std::to_string(r.samples),
+        csvText(r.searchMethodName),
+        channel == 0 ? "A" : "B",
+        csvNumber(r.channels[channel].ttp),
+        jsonBool(r.channels[channel].found()),
+        csvNumber(r.channels[channel].ttpByMethod[0]),
+        csvNumber(r.channels[channel].ttpByMethod[1]),
+        csvNumber(r.channels[channel].ttpByMethod[2]),
+        csvNumber(r.channels[channel].ttpByMethod[3]),
+        std::string(quant::callName(r.channels[channel].call)),
+        csvNumber(r.channels[channel].snr),
+        csvNumber(r.channels[channel].threshold),
+        csvText(quant::flagCodes(r.channels[channel].flags)),
+        csvNumber(r.ratio),
+        csvNumber(r.concentrationValue()),
+        csvNumber(low(r.concentration)),
+        csvNumber(high(r.concentration)),
+        jsonBool(extrapolated(r)),
+        jsonBool(c.fitted()),
+        csvNumber(c.line.gain),
+        csvNumber(c.line.offset),
+        csvNumber(c.rSquared),
+        csvNumber(statistic([](const auto& s) { return s.residualSd; })),
+        csvNumber(statistic([](const auto& s) { return s.range.low; })),
+        csvNumber(statistic([](const auto& s) { return s.range.high; }))};
+    if (r.origin) {
+      const std::vector<std::string> more = reactionFields(*r.origin, channel);
+      fields.insert(fields.end(), more.begin(), more.end());
+    }
+    text += csvLine(fields);
   }
   return text;
 }

@@ -53,8 +53,26 @@ struct ConcentrationRecord {
   bool extrapolated = false;
 };
 
+// Where a record's readings come from when they are a reaction of an RDML file. Each channel
+// reads one target, from the run that holds the target's data; channel B's fields are empty when
+// no target B was asked for.
+struct ReactionOrigin {
+  struct Channel {
+    std::string run;        // the run's id
+    std::string target;     // the target's id
+    std::string sampleType; // the sample's type for this target ("unkn" without one)
+  };
+  std::string experiment;          // the experiment's id
+  std::string reaction;            // the reaction's id
+  std::string well;                // its well, as the file names it
+  std::string sample;              // the sample's id
+  std::array<Channel, 2> channels; // A, B
+};
+
 struct ResultRecord {
   std::string file; // the run file (or RDML file) as it was named
+  // The reaction the readings are, for a reaction of an RDML file; empty for a run file.
+  std::optional<ReactionOrigin> origin;
   // Of the file's bytes; empty when it cannot be read (or is larger than a run file may be).
   std::optional<std::string> sha256;
   std::string version;          // the program's build version

@@ -1,5 +1,7 @@
 #include "app/cli_export.h"
 
+#include "text/utf8_text.h"
+
 #include <filesystem>
 #include <set>
 
@@ -13,7 +15,37 @@ std::string ownFolderName(const std::string& run) {
   return files::isPlainName(stem) ? stem : file.string();
 }
 
+constexpr std::size_t kLongestOutputName = 200;
+
+// "%2F" for '/'.
+std::string escapedByte(unsigned char byte) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  return {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+bool keptAsItIs(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (length != 1) return length > 1;
+  return byte >= 0x20 && byte != 0x7F && byte != '/' && byte != '\\' && byte != '%' &&
+         !(at == 0 && byte == '.');
+}
+
 } // namespace
+
+std::string reactionOutputName(const std::string& rdmlFile, const std::string& well) {
+  const std::string raw = std::filesystem::path(rdmlFile).stem().string() + "_" + well;
+  std::string name;
+  for (std::size_t at = 0; at < raw.size();) {
+    const std::size_t length = text::utf8CharacterLength(raw, at);
+    const std::string part = keptAsItIs(raw, at, length)
+                                 ? raw.substr(at, length)
+                                 : escapedByte(static_cast<unsigned char>(raw[at]));
+    if (name.size() + part.size() > kLongestOutputName) break;
+    name += part;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return name;
+}
 
 std::vector<std::string> exportFolderNames(const std::vector<std::string>& runs) {
   std::vector<std::string> names;

@@ -24,6 +24,13 @@ using analysis::ResultRecord;
 // the call has as its own).
 std::vector<std::string> exportFolderNames(const std::vector<std::string>& runs);
 
+// The name of a reaction's export folder and report, before the names are made different:
+// "<stem>_<well>" with the RDML file's name without its extension. Every byte that could not
+// stand in a file name as it is becomes %XX (two capital hex digits): "/", a backslash, "%",
+// control characters, bytes that are not part of a UTF-8 character, and a "." that would start the
+// name. A name longer than 200 bytes is cut there (never inside a character or an escape).
+std::string reactionOutputName(const std::string& rdmlFile, const std::string& well);
+
 // Exports the analysis's stages and its record into the folder `name` inside DIR, which is
 // created when missing and never reached through a link. A folder that cannot be made adds the
 // message "Could not create the export folder ...", files that cannot be written the message the

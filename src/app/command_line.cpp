@@ -10,6 +10,7 @@
 #include "app/cli_settings.h"
 #include "app/ordered_jobs.h"
 #include "app/plate_command.h"
+#include "app/output_guard.h"
 #include "app/rdml_commands.h"
 #include "app/rdml_output.h"
 #include "settings/settings_storage.h"
@@ -24,6 +25,8 @@ namespace {
 
 // analyze, and report with the drawing of the reports.
 int analyze(const CommandLineOptions& options, const CommandLineServices& services) {
+  if (auto status = refuseOutputsOnInputs(options, exportFolderNames(options.files)))
+    return *status;
   auto started = commandSettings(options);
   if (const int* status = std::get_if<int>(&started)) return *status;
   const CommandSettings& command = std::get<CommandSettings>(started);
@@ -54,6 +57,7 @@ int analyze(const CommandLineOptions& options, const CommandLineServices& servic
 }
 
 int calibrate(const CommandLineOptions& options, const CommandLineServices&) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   auto started = commandSettings(options);
   if (const int* status = std::get_if<int>(&started)) return *status;
   const analysis::Settings& settings = std::get<CommandSettings>(started).settings;
@@ -72,6 +76,7 @@ int calibrate(const CommandLineOptions& options, const CommandLineServices&) {
 }
 
 int saveSettings(const CommandLineOptions& options, const CommandLineServices&) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   auto started = commandSettings(options);
   if (const int* status = std::get_if<int>(&started)) return *status;
   const analysis::Settings& settings = std::get<CommandSettings>(started).settings;

@@ -64,6 +64,16 @@ std::string exportText(const data::Block& block, std::string_view name) {
   return text;
 }
 
+std::vector<std::string> exportFileNames() {
+  std::vector<std::string> names;
+  for (const std::string_view name :
+       {"QUELT", "Filtered", "Cropped", "Deciminated", "Differentiated", "Normalized", "Relative"})
+    names.push_back(fileName(name));
+  for (const std::string_view name : kResultFileNames)
+    names.emplace_back(name);
+  return names;
+}
+
 std::vector<ExportFile> exportFiles(const std::vector<NamedBlock>& blocks,
                                     const analysis::ResultRecord* record) {
   std::vector<ExportFile> files;

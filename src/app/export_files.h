@@ -35,6 +35,10 @@ std::vector<NamedBlock> stagesWithData(const analysis::RunAnalysis& analysis);
 // The text of a stage's export file.
 std::string exportText(const data::Block& block, std::string_view name);
 
+// The names of every file an export may write into its folder: the stage files, then
+// Results.csv and results.json.
+std::vector<std::string> exportFileNames();
+
 // A file of an export: its name, and how it is written into the folder.
 struct ExportFile {
   std::string name;

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/standard_output.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     // Reports are drawn, and the drawing is the window program's: it draws them offscreen.
     if (quelt::app::isReportCommand(argc, argv)) return startWindowProgram(argv);
 #endif
-    return quelt::app::runCommandLine(argc, argv);
+    quelt::app::checkStandardOutput();
+    return quelt::app::finishStandardOutput(quelt::app::runCommandLine(argc, argv));
   }
 #ifdef QUELT_WINDOW_PROGRAM
   return startWindowProgram(argv);

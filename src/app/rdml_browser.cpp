@@ -5,6 +5,7 @@
 
 #include "app/rdml_output.h"
 #include "app/settings_file.h"
+#include "files/identity.h"
 #include "import/rdml_calibration.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_writer.h"
@@ -105,9 +106,10 @@ void RdmlBrowser::select() {
 std::vector<panel::ReactionBrowser::Row> RdmlBrowser::rows() const {
   std::vector<Row> rows;
   if (!selection_) return rows;
+  const rdml::SampleIndex samples(document_);
   for (std::size_t i = 0; i < selection_->reactions.size(); ++i) {
     const rdml::Reaction& reaction = *selection_->reactions[i].reaction;
-    const rdml::Sample* sample = document_.sample(reaction.sample);
+    const rdml::Sample* sample = samples.find(reaction.sample);
     rows.push_back({reaction.well, reaction.sample, sample ? sample->typeFor(targetA_) : "unkn",
                     quantityText(sample, targetA_), targetsText(reaction), results_[i]});
   }
@@ -210,6 +212,15 @@ void exportRdmlCommand() {
   }
   const auto chosen = panel::dialogs().saveFile("Export RDML", "*.rdml");
   if (!chosen || chosen->empty()) return;
+  files::InputFiles inputs;
+  for (const std::string& input : {analysed.path, session::QUELTfilename, session::NEGfilename})
+    inputs.add(input);
+  if (inputs.holds(*chosen)) {
+    panel::messagePopup("Error", "The RDML file could not be written",
+                        *chosen + ": it is a file the analysed data were read from, which is "
+                                  "never written over");
+    return;
+  }
   importing::RdmlExport current;
   if (run) {
     const auto [ttpA, ttpB] = session::searchedTtps();
@@ -217,7 +228,7 @@ void exportRdmlCommand() {
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;
   const files::WriteResult result =
-      rdml::writeFile(*chosen, written.xml(programProvenance(currentSettingsText())));
+      written.write(*chosen, programProvenance(currentSettingsText()));
   if (result.ok())
     panel::dialogs().status(
         "Exported " +

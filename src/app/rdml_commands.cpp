@@ -1,11 +1,13 @@
 #include "app/rdml_commands.h"
 
 #include "analysis/calibration_run.h"
+#include "analysis/reaction_origin.h"
 #include "analysis/run_analysis.h"
 #include "app/batch_session.h"
 #include "app/cli_export.h"
 #include "app/cli_settings.h"
 #include "app/ordered_jobs.h"
+#include "app/output_guard.h"
 #include "app/rdml_output.h"
 #include "app/rdml_report.h"
 #include "import/rdml_calibration.h"
@@ -57,12 +59,11 @@ std::vector<std::string> exportNames(const CommandLineOptions& options,
                                      const rdml::Selection& selection) {
   std::vector<std::string> names;
   for (const rdml::ChosenReaction& chosen : selection.reactions)
-    names.push_back(fs::path(options.rdmlFile).stem().string() + "_" + chosen.reaction->well +
-                    ".rdml");
+    names.push_back(reactionOutputName(options.rdmlFile, chosen.reaction->well) + ".rdml");
   return exportFolderNames(names);
 }
 
-ReactionResult reactionResult(const CommandLineOptions& options, const rdml::Document& document,
+ReactionResult reactionResult(const CommandLineOptions& options, const rdml::SampleIndex& samples,
                               const rdml::ChosenReaction& chosen,
                               const analysis::RunAnalysis& analysis, const OutputPlan& plan,
                               std::size_t index) {
@@ -71,7 +72,7 @@ ReactionResult reactionResult(const CommandLineOptions& options, const rdml::Doc
   r.reaction = reaction.id;
   r.well = reaction.well;
   r.sample = reaction.sample;
-  const rdml::Sample* sample = document.sample(reaction.sample);
+  const rdml::Sample* sample = samples.find(reaction.sample);
   r.sampleType = sample ? sample->typeFor(options.targetA) : "unkn";
   if (sample)
     if (const auto quantity = sample->quantityFor(options.targetA)) r.quantity = quantity->value;
@@ -102,9 +103,12 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
   if (const int* status = std::get_if<int>(&chosen)) return *status;
   const rdml::Selection& selection = std::get<rdml::Selection>(chosen);
 
-  const OutputPlan plan = outputPlan(options, exportNames(options, selection), services.drawReport,
-                                     command.freshStartText);
+  std::vector<std::string> names = exportNames(options, selection);
+  if (auto status = refuseOutputsOnInputs(options, names)) return *status;
+  const OutputPlan plan =
+      outputPlan(options, std::move(names), services.drawReport, command.freshStartText);
   RdmlOutput rdmlOutput(options.exportRdml);
+  const rdml::SampleIndex samples(*document);
   std::vector<ReactionResult> results;
   {
     ProgressLine progress(selection.reactions.size());
@@ -117,7 +121,9 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
         [&](std::size_t i, analysis::RunAnalysis&& a) {
           const rdml::ChosenReaction& reaction = selection.reactions[i];
           progress.show(i + 1, selection.reactions.size(), "reaction " + reaction.reaction->id);
-          results.push_back(reactionResult(options, *document, reaction, a, plan, i));
+          a.record.origin = analysis::reactionOrigin(samples, selection, reaction, options.targetA,
+                                                     options.targetB);
+          results.push_back(reactionResult(options, samples, reaction, a, plan, i));
           rdmlOutput.addReaction(*document, selection, reaction, options.targetA, options.targetB,
                                  a);
           if (options.json) std::cout << reactionJson(results.back()) << std::endl;
@@ -131,6 +137,7 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
 }
 
 int calibrateRdml(const CommandLineOptions& options, const CommandLineServices&) {
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   auto started = commandSettings(options);
   if (const int* status = std::get_if<int>(&started)) return *status;
   const analysis::Settings& settings = std::get<CommandSettings>(started).settings;

@@ -33,8 +33,7 @@ bool RdmlOutput::write() const {
     reportWriteFailure(path_, "no run or reaction was analysed");
     return false;
   }
-  const files::WriteResult result =
-      rdml::writeFile(path_, gathered_.xml(programProvenance(settingsText_)));
+  const files::WriteResult result = gathered_.write(path_, programProvenance(settingsText_));
   if (!result.ok()) reportWriteFailure(path_, result.error);
   return result.ok();
 }

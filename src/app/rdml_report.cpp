@@ -73,45 +73,51 @@ std::string withMore(std::string object, const std::string& more) {
   return object + more + "}";
 }
 
-std::string sampleType(const Document& document, const Reaction& reaction,
+std::string sampleType(const SampleIndex& samples, const Reaction& reaction,
                        const std::string& target) {
-  const Sample* sample = document.sample(reaction.sample);
+  const Sample* sample = samples.find(reaction.sample);
   return sample ? sample->typeFor(target) : "unkn";
 }
 
-std::optional<Quantity> quantity(const Document& document, const Reaction& reaction,
+std::optional<Quantity> quantity(const SampleIndex& samples, const Reaction& reaction,
                                  const std::string& target) {
-  const Sample* sample = document.sample(reaction.sample);
+  const Sample* sample = samples.find(reaction.sample);
   return sample ? sample->quantityFor(target) : std::nullopt;
 }
 
-std::string targetJson(const Document& document, const Reaction& reaction, const TargetData& data) {
-  const auto q = quantity(document, reaction, data.target);
+std::string targetJson(const SampleIndex& samples, const Reaction& reaction,
+                       const TargetData& data) {
+  const auto q = quantity(samples, reaction, data.target);
   return "{\"target\": " + jsonString(data.target) +
-         ", \"sample_type\": " + jsonString(sampleType(document, reaction, data.target)) +
+         ", \"sample_type\": " + jsonString(sampleType(samples, reaction, data.target)) +
          ", \"quantity\": " + (q ? jsonNumber(q->value) : "null") +
          ", \"unit\": " + (q ? jsonString(q->unit) : "null") +
          ", \"points\": " + std::to_string(data.points.size()) +
-         ", \"cq\": " + jsonOptional(data.cq) + ", \"excluded\": " + boolean(data.excluded) + "}";
+         ", \"cq\": " + jsonOptional(data.cq) + ", \"excluded\": " + boolean(data.excluded) +
+         ", \"problem\": " + (data.problem.empty() ? "null" : jsonString(data.problem)) + "}";
 }
 
 std::string targetsText(const Reaction& reaction) {
   std::string text;
   for (const TargetData& data : reaction.data)
-    text += (text.empty() ? "" : "; ") + data.target + " (" + std::to_string(data.points.size()) +
-            " points, Cq " + shown(data.cq, 2) + (data.excluded ? ", excluded" : "") + ")";
+    text += (text.empty() ? "" : "; ") + data.target +
+            (data.problem.empty()
+                 ? " (" + std::to_string(data.points.size()) + " points, Cq " + shown(data.cq, 2)
+                 : std::string(" (cannot be read")) +
+            (data.excluded ? ", excluded" : "") + ")";
   return text;
 }
 
 } // namespace
 
 void printReactionsJson(const Document& document, std::ostream& out) {
+  const SampleIndex samples(document);
   for (const Experiment& experiment : document.experiments)
     for (const importing::rdml::Run& run : experiment.runs)
       for (const Reaction& reaction : run.reactions) {
         std::string targets;
         for (const TargetData& data : reaction.data)
-          targets += (targets.empty() ? "" : ", ") + targetJson(document, reaction, data);
+          targets += (targets.empty() ? "" : ", ") + targetJson(samples, reaction, data);
         out << "{\"experiment\": " << jsonString(experiment.id)
             << ", \"run\": " << jsonString(run.id) << ", \"reaction\": " << jsonString(reaction.id)
             << ", \"well\": " << jsonString(reaction.well)
@@ -124,6 +130,7 @@ void printReactionsTable(const Document& document, std::ostream& out) {
   out << "RDML " << (document.version.empty() ? "(no version)" : printable(document.version))
       << "; samples: " << document.samples.size() << ", targets: " << document.targets.size()
       << '\n';
+  const SampleIndex samples(document);
   for (const Experiment& experiment : document.experiments)
     for (const importing::rdml::Run& run : experiment.runs) {
       out << "\nexperiment '" << printable(experiment.id) << "', run '" << printable(run.id)
@@ -132,12 +139,15 @@ void printReactionsTable(const Document& document, std::ostream& out) {
       std::vector<Row> rows{{"reaction", "well", "sample", "type", "quantity", "targets"}};
       for (const Reaction& reaction : run.reactions) {
         const std::string first = reaction.data.empty() ? "" : reaction.data.front().target;
-        const auto q = quantity(document, reaction, first);
+        const auto q = quantity(samples, reaction, first);
         rows.push_back({reaction.id, reaction.well, reaction.sample,
-                        sampleType(document, reaction, first),
+                        sampleType(samples, reaction, first),
                         q ? shown(q->value, 6, 'g') + " " + q->unit : "-", targetsText(reaction)});
       }
       printAligned(rows, out);
+      for (const Reaction& reaction : run.reactions)
+        for (const TargetData& data : reaction.data)
+          if (!data.problem.empty()) out << printable(data.problem) << '\n';
     }
 }
 

@@ -18,6 +18,7 @@ ReportContent makeReportContent(const ResultRecord& record, const std::string& f
   ReportContent content;
   content.record = record;
   content.runName = std::filesystem::path(record.file).filename().string();
+  if (record.origin) content.runName += ", well " + record.origin->well;
   content.created = localTimeNow();
   content.settingsChanges = settingsChanges(freshStart, record.settingsText);
   return content;

@@ -26,7 +26,8 @@ struct ReportContent {
   // The analysis the graphs are drawn from; none for the window's own report, whose graphs are
   // the window's.
   std::shared_ptr<const analysis::RunAnalysis> analysis;
-  std::string runName;                        // the run file's name without its folder
+  // The run file's name without its folder; for an RDML reaction ", well <well>" follows.
+  std::string runName;
   std::string created;                        // local date and time, "2024-05-31 14:02:11 +0200"
   std::vector<SettingChange> settingsChanges; // the settings that differ from a fresh start
 };

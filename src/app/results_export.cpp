@@ -5,7 +5,8 @@
 namespace quelt::app {
 
 std::vector<ResultFile> resultFiles(const ResultRecord& record) {
-  return {{"Results.csv", resultsCsv(record)}, {"results.json", resultsJson(record)}};
+  return {{std::string(kResultFileNames[0]), resultsCsv(record)},
+          {std::string(kResultFileNames[1]), resultsJson(record)}};
 }
 
 } // namespace quelt::app

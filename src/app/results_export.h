@@ -4,11 +4,14 @@
 
 #include "analysis/result_record.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelt::app {
 
+inline constexpr std::array<std::string_view, 2> kResultFileNames{"Results.csv", "results.json"};
 using analysis::ChannelRecord;
 using analysis::concentrationFor;
 using analysis::ConcentrationRecord;

@@ -1,10 +1,14 @@
 #include "files/folder.h"
 
+#include "files/temporary_name.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace quelt::files {
 
@@ -74,6 +78,19 @@ Folder Folder::duplicate() const {
 bool Folder::sync() const {
   // Some file systems cannot sync a folder at all; their entries are as durable as they get.
   return ok() && (::fsync(descriptor()) == 0 || errno == EINVAL);
+}
+
+Descriptor Folder::scratchFile() const {
+  Descriptor file{::openat(descriptor(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)};
+  if (file || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return file;
+  // A file system without unnamed files: a temporary name, removed as soon as it is open.
+  std::random_device random;
+  const std::string name = temporaryName("scratch", static_cast<long>(::getpid()),
+                                         (std::uint64_t{random()} << 32) ^ random(), 255);
+  file = Descriptor{::openat(descriptor(), name.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+  if (file) ::unlinkat(descriptor(), name.c_str(), 0);
+  return file;
 }
 
 } // namespace quelt::files

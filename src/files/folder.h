@@ -40,6 +40,10 @@ public:
   Folder duplicate() const;
   // Makes the folder's entries (a file renamed into it) durable.
   bool sync() const;
+  // A file without a name in this folder, open for reading and writing, for a writer's scratch
+  // data: it vanishes when it is closed, also when the program is killed. Empty (errno set) when
+  // none can be made.
+  Descriptor scratchFile() const;
 
 private:
   Folder(Descriptor descriptor, std::filesystem::path path, std::string error)

@@ -7,16 +7,20 @@
 
 namespace quelt::files {
 
-OpenedFile openForReading(const std::filesystem::path& path, std::uint64_t maxBytes) {
+OpenedFile openForReading(const std::filesystem::path& path, std::uint64_t maxBytes, Links links) {
   OpenedFile opened;
   if (path.empty()) {
     opened.refusal = ReadRefusal::CannotOpen;
     return opened;
   }
   // Not waiting for a writer keeps a pipe from blocking the open; what opened is then checked.
-  opened.descriptor = Descriptor{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  opened.descriptor =
+      Descriptor{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow)};
   struct stat status {};
-  if (!opened.descriptor || ::fstat(opened.descriptor.get(), &status) != 0)
+  if (!opened.descriptor && errno == ELOOP && noFollow != 0)
+    opened.refusal = ReadRefusal::NotRegular;
+  else if (!opened.descriptor || ::fstat(opened.descriptor.get(), &status) != 0)
     opened.refusal = ReadRefusal::CannotOpen;
   else if (!S_ISREG(status.st_mode))
     opened.refusal = ReadRefusal::NotRegular;
@@ -32,9 +36,9 @@ OpenedFile openForReading(const std::filesystem::path& path, std::uint64_t maxBy
   return opened;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path,
-                                         std::uint64_t maxBytes) {
-  const OpenedFile file = openForReading(path, maxBytes);
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes,
+                                         Links links) {
+  const OpenedFile file = openForReading(path, maxBytes, links);
   if (!file.ok()) return std::nullopt;
   std::string text;
   text.reserve(static_cast<std::size_t>(file.size));

@@ -16,6 +16,10 @@ namespace quelt::files {
 
 enum class ReadRefusal { None, CannotOpen, NotRegular, TooLarge, ReadFailed };
 
+// Whether a symbolic link at the path is followed. The user's own files are opened through the
+// links they name; the program's own files never are (a link there is not the program's).
+enum class Links { Follow, Refuse };
+
 struct OpenedFile {
   Descriptor descriptor;
   std::uint64_t size = 0; // at the time of opening
@@ -23,11 +27,14 @@ struct OpenedFile {
   bool ok() const { return refusal == ReadRefusal::None; }
 };
 
-// The regular file at `path` opened for reading, when it holds at most maxBytes.
-OpenedFile openForReading(const std::filesystem::path& path, std::uint64_t maxBytes);
+// The regular file at `path` opened for reading, when it holds at most maxBytes. With
+// Links::Refuse a link at the path counts as a file that is not regular.
+OpenedFile openForReading(const std::filesystem::path& path, std::uint64_t maxBytes,
+                          Links links = Links::Follow);
 
 // The bytes of the regular file at `path`, when it holds at most maxBytes (a file that grows
 // past the limit while it is read is refused too).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes,
+                                         Links links = Links::Follow);
 
 } // namespace quelt::files

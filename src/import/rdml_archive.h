@@ -6,16 +6,13 @@
 // instead of filling the memory.
 
 #include "import/rdml_document.h"
+#include "import/rdml_limits.h"
 
 #include <cstddef>
 #include <string>
 #include <variant>
 
 namespace quelt::importing::rdml {
-
-inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;     // the file as stored
-inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} << 20; // the XML, unpacked
-inline constexpr long kMaxArchiveMembers = 10000;
 
 // The bytes of the file at path: only a regular file of at most maxBytes is read.
 std::variant<std::string, Problem> readFileBytes(const std::string& path,

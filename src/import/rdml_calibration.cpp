@@ -42,8 +42,9 @@ std::variant<std::vector<StandardResult>, rdml::Problem>
 standardsOf(const rdml::Document& document, const rdml::Selection& selection,
             const std::string& targetA) {
   std::vector<StandardResult> standards;
+  const rdml::SampleIndex samples(document);
   for (const rdml::ChosenReaction& chosen : selection.reactions) {
-    const rdml::Sample* sample = document.sample(chosen.reaction->sample);
+    const rdml::Sample* sample = samples.find(chosen.reaction->sample);
     if (!sample || sample->typeFor(targetA) != "std") continue;
     const auto quantity = sample->quantityFor(targetA);
     if (!quantity) continue;

@@ -51,4 +51,14 @@ const Sample* Document::sample(std::string_view id) const {
   return findById(samples, id);
 }
 
+SampleIndex::SampleIndex(const Document& document) {
+  for (const Sample& sample : document.samples)
+    samples_.emplace(sample.id, &sample);
+}
+
+const Sample* SampleIndex::find(std::string_view id) const {
+  const auto found = samples_.find(id);
+  return found == samples_.end() ? nullptr : found->second;
+}
+
 } // namespace quelt::importing::rdml

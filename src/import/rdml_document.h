@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pugi {
@@ -33,6 +34,9 @@ struct TargetData {
   std::optional<double> cq; // absent, or a value the file marks as not available
   bool excluded = false;    // the file says this data should not be evaluated
   std::vector<DataPoint> points;
+  // Why the data cannot be used (a number that cannot be read), in words for the user; empty
+  // when they can. Such data hold no points and no Cq.
+  std::string problem;
 };
 
 struct Reaction {
@@ -94,6 +98,17 @@ struct Document {
   std::shared_ptr<const pugi::xml_document> xml; // the document as read, for writing it back
 
   const Sample* sample(std::string_view id) const;
+};
+
+// The samples of a document by id, for looking many up: the first sample of an id, as
+// Document::sample finds it, without a search through them all each time.
+class SampleIndex {
+public:
+  explicit SampleIndex(const Document& document);
+  const Sample* find(std::string_view id) const;
+
+private:
+  std::unordered_map<std::string_view, const Sample*> samples_;
 };
 
 // Why a file cannot be read, or a choice in it cannot be made, in words for the user.

@@ -1,5 +1,7 @@
 #include "import/rdml_export.h"
 
+#include "import/rdml_limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,7 +26,8 @@ std::optional<double> fileUnits(std::optional<double> ttpMinutes, double timeBas
 // unit, its value, and its temperature when the column format reads one.
 rdml::TargetData loadedReadings(const data::Run& run, const ColumnMap& map, int c,
                                 const char* target) {
-  rdml::TargetData data{target, std::nullopt, false, {}};
+  rdml::TargetData data;
+  data.target = target;
   const std::span<const double> times = run.times(c);
   const std::span<const double> values = run.values(c);
   const std::span<const double> temperatures = run.temperatures(c);
@@ -39,11 +42,8 @@ rdml::TargetData loadedReadings(const data::Run& run, const ColumnMap& map, int 
 }
 
 // The run file's name as a sample id, made different from the samples of other run files.
-std::string sampleName(const std::vector<rdml::Sample>& samples, const std::string& runFile) {
+std::string sampleName(const std::set<std::string>& taken, const std::string& runFile) {
   const std::string name = std::filesystem::path(runFile).filename().string();
-  std::set<std::string> taken;
-  for (const rdml::Sample& sample : samples)
-    taken.insert(sample.id);
   std::string id = name.empty() ? runFile : name;
   for (int n = 2; taken.count(id) != 0; ++n)
     id = name + " (" + std::to_string(n) + ")";
@@ -56,6 +56,14 @@ void RdmlExport::startOver() {
   document_ = rdml::Document();
   cqs_.clear();
   analysed_.clear();
+  samples_.clear();
+  pointElements_ = 0;
+}
+
+std::optional<rdml::Problem> RdmlExport::beyondLimits() const {
+  if (pointElements_ <= rdml::kDocumentLimits.nodes) return std::nullopt;
+  return rdml::Problem{"the RDML document to write " + rdml::beyondLimit(XmlLimit::Nodes) +
+                       ", more than the program reads"};
 }
 
 void RdmlExport::addLoadedRun(const data::Run& run, const ColumnMap& map,
@@ -69,7 +77,8 @@ void RdmlExport::addLoadedRun(const data::Run& run, const ColumnMap& map,
   std::vector<rdml::Reaction>& reactions = document_.experiments[0].runs[0].reactions;
   rdml::Reaction reaction;
   reaction.id = std::to_string(reactions.size() + 1);
-  reaction.sample = sampleName(document_.samples, run.file);
+  reaction.sample = sampleName(samples_, run.file);
+  samples_.insert(reaction.sample);
   document_.samples.push_back({reaction.sample, {{"unkn", ""}}, {}});
   reaction.data.push_back(loadedReadings(run, map, Channel::A, kTargetA));
   cqs_.push_back({kRunsExperiment, kRunsRun, reaction.id, kTargetA, fileUnits(ttpA, map.timeBase)});
@@ -79,6 +88,14 @@ void RdmlExport::addLoadedRun(const data::Run& run, const ColumnMap& map,
         {kRunsExperiment, kRunsRun, reaction.id, kTargetB, fileUnits(ttpB, map.timeBase)});
   }
   analysed_.insert(reaction.id);
+  // Each point is at least three elements of the document (adp, cyc, fluor). Past the limit of
+  // what the program reads the document will not be written: its points are no longer kept, so
+  // that the memory stays within what a document the program writes can hold.
+  for (const rdml::TargetData& data : reaction.data)
+    pointElements_ += 3 * data.points.size();
+  if (pointElements_ > rdml::kDocumentLimits.nodes)
+    for (rdml::TargetData& data : reaction.data)
+      data.points = {};
   reactions.push_back(std::move(reaction));
 }
 
@@ -100,7 +117,14 @@ void RdmlExport::addReaction(const rdml::Document& document, const rdml::Selecti
   analysed_.insert(experiment + "/" + selection.runA->id + "/" + chosen.reaction->id);
 }
 
-std::string RdmlExport::xml(const rdml::Provenance& provenance) const {
+files::WriteResult RdmlExport::write(const std::filesystem::path& path,
+                                     const rdml::Provenance& provenance) const {
+  if (const auto problem = beyondLimits()) return {problem->text};
+  return rdml::writeFile(path, document_, cqs_, provenance);
+}
+
+std::variant<std::string, rdml::Problem> RdmlExport::xml(const rdml::Provenance& provenance) const {
+  if (auto problem = beyondLimits()) return *problem;
   return rdml::documentXml(document_, cqs_, provenance);
 }
 

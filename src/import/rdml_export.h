@@ -13,9 +13,11 @@
 #include "import/rdml_selection.h"
 #include "import/rdml_writer.h"
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quelt::importing {
@@ -49,15 +51,22 @@ public:
   // How many runs or reactions were gathered (a reaction analysed again counts once).
   std::size_t count() const { return analysed_.size(); }
 
-  // The XML text of the document holding what was gathered.
-  std::string xml(const rdml::Provenance& provenance) const;
+  // Writes the document holding what was gathered as an RDML file (see rdml::writeFile).
+  files::WriteResult write(const std::filesystem::path& path,
+                           const rdml::Provenance& provenance) const;
+  // Its XML text, or why it would not be written.
+  std::variant<std::string, rdml::Problem> xml(const rdml::Provenance& provenance) const;
 
 private:
   void startOver();
+  // Why the document of the runs gathered would not be written, before it is made.
+  std::optional<rdml::Problem> beyondLimits() const;
 
   rdml::Document document_; // the document read in, or the runs gathered (no xml)
   std::vector<rdml::FoundCq> cqs_;
   std::set<std::string> analysed_; // "experiment/run/reaction" of each
+  std::set<std::string> samples_;  // the samples of the runs gathered
+  std::size_t pointElements_ = 0;  // elements the points of the runs gathered will be, at least
 };
 
 } // namespace quelt::importing

@@ -1,12 +1,17 @@
 // A new RDML 1.3 document of runs that came from run files: every element in the order of the
 // format's schema, and the elements it requires (a dye for every target, a sample for every
-// reaction, a plate) made up where the runs give none.
+// reaction, a plate) made up where the runs give none; names as legal XML and ids that read back
+// as themselves. Written element by element as it is made, never held whole.
 
+#include "import/rdml_limits.h"
 #include "import/rdml_write_xml.h"
+#include "import/xml_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quelt::importing::rdml {
 
@@ -14,29 +19,83 @@ namespace {
 
 constexpr const char* kNamespace = "http://www.rdml.org";
 
-pugi::xml_node child(pugi::xml_node parent, const char* name) {
-  return parent.append_child(name);
+bool isXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-pugi::xml_node withId(pugi::xml_node node, const std::string& id) {
-  node.append_attribute("id").set_value(id.c_str());
-  return node;
+// The text cut to at most that many bytes, never inside a UTF-8 character.
+std::string cut(std::string text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+    --bytes;
+  text.resize(bytes);
+  return text;
 }
 
-void textChild(pugi::xml_node parent, const char* name, const std::string& text) {
-  child(parent, name).text().set(text.c_str());
+// An id as the reader reads it back, the same: legal XML, without the white space at its ends
+// that the reader takes off, within the length the reader takes, and never empty.
+std::string idOf(std::string_view id) {
+  const std::string text = legalXmlText(id);
+  const auto first = std::find_if_not(text.begin(), text.end(), isXmlSpace);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), isXmlSpace).base();
+  const std::string trimmed = first < last ? std::string(first, last) : std::string();
+  return trimmed.empty() ? "_" : cut(trimmed, kMaxTextBytes);
 }
 
-std::optional<double> foundCq(const std::vector<FoundCq>& cqs, const Experiment& experiment,
-                              const Run& run, const Reaction& reaction, const TargetData& data,
-                              std::optional<double> otherwise) {
-  // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
-  for (auto it = cqs.rbegin(); it != cqs.rend(); ++it)
-    if (const FoundCq& cq = *it; cq.experiment == experiment.id && cq.run == run.id &&
-                                 cq.reaction == reaction.id && cq.target == data.target)
-      return cq.cq ? cq.cq : -1.0;
-  return otherwise;
-}
+// The ids of one kind as they are written: each as idOf makes it, and made different from the
+// others of its kind where two would become one (" (2)", " (3)", ...), so that what the reader
+// keeps apart (experiments, runs, the targets of a reaction) stays apart.
+class WrittenIds {
+public:
+  const std::string& of(const std::string& id) {
+    if (const auto found = written_.find(id); found != written_.end()) return found->second;
+    const std::string base = idOf(id);
+    std::string name = base;
+    for (int n = 2; !taken_.insert(name).second; ++n) {
+      const std::string suffix = " (" + std::to_string(n) + ")";
+      name = cut(base, kMaxTextBytes - suffix.size()) + suffix;
+    }
+    return written_.emplace(id, std::move(name)).first->second;
+  }
+
+private:
+  std::unordered_map<std::string, std::string> written_;
+  std::unordered_set<std::string> taken_;
+};
+
+struct Ids {
+  WrittenIds experiments, runs, samples, targets, dyes;
+};
+
+// The Cq each analysed target gets, found by its experiment, run, reaction and target.
+class CqIndex {
+public:
+  explicit CqIndex(const std::vector<FoundCq>& cqs) {
+    // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
+    for (const FoundCq& cq : cqs)
+      cqs_[key(cq.experiment, cq.run, cq.reaction, cq.target)] = cq.cq ? *cq.cq : -1.0;
+  }
+
+  std::optional<double> of(const Experiment& experiment, const Run& run, const Reaction& reaction,
+                           const TargetData& data) const {
+    const auto found = cqs_.find(key(experiment.id, run.id, reaction.id, data.target));
+    if (found == cqs_.end()) return data.cq;
+    return found->second;
+  }
+
+private:
+  static std::string key(std::string_view experiment, std::string_view run,
+                         std::string_view reaction, std::string_view target) {
+    std::string k;
+    for (std::string_view part : {experiment, run, reaction, target}) {
+      k += part;
+      k += '\0';
+    }
+    return k;
+  }
+
+  std::unordered_map<std::string, double> cqs_;
+};
 
 // Every sample and target the reactions name, those of the document first and in its order.
 struct Masters {
@@ -66,90 +125,109 @@ std::string dyeOf(const Target& target) {
   return target.dye.empty() ? target.id : target.dye;
 }
 
-void writeDyes(pugi::xml_node root, const std::vector<Target>& targets) {
+void writeDyes(XmlEmitter& out, const std::vector<Target>& targets, Ids& ids) {
   std::set<std::string> written;
   for (const Target& target : targets)
-    if (written.insert(dyeOf(target)).second) withId(child(root, "dye"), dyeOf(target));
+    if (written.insert(dyeOf(target)).second)
+      out.leaf("dye", "", {{"id", ids.dyes.of(dyeOf(target))}});
 }
 
-void writeSample(pugi::xml_node root, const Sample& sample) {
-  pugi::xml_node node = withId(child(root, "sample"), sample.id);
+void writeSample(XmlEmitter& out, const Sample& sample, Ids& ids) {
+  out.open("sample", {{"id", ids.samples.of(sample.id)}});
   std::vector<SampleType> types = sample.types;
   if (types.empty()) types.push_back({"unkn", ""});
   for (const SampleType& type : types) {
-    pugi::xml_node t = child(node, "type");
-    if (!type.target.empty()) t.append_attribute("targetId").set_value(type.target.c_str());
-    t.text().set(type.type.c_str());
+    if (type.target.empty())
+      out.leaf("type", type.type);
+    else
+      out.leaf("type", type.type, {{"targetId", ids.targets.of(type.target)}});
   }
   for (const Quantity& quantity : sample.quantities) {
-    pugi::xml_node q = child(node, "quantity");
-    if (!quantity.target.empty()) q.append_attribute("targetId").set_value(quantity.target.c_str());
-    textChild(q, "value", numberText(quantity.value));
-    textChild(q, "unit", quantity.unit.empty() ? "other" : quantity.unit);
+    if (quantity.target.empty())
+      out.open("quantity");
+    else
+      out.open("quantity", {{"targetId", ids.targets.of(quantity.target)}});
+    out.leaf("value", numberText(quantity.value));
+    out.leaf("unit", quantity.unit.empty() ? "other" : quantity.unit);
+    out.close("quantity");
   }
+  out.close("sample");
 }
 
-void writeTarget(pugi::xml_node root, const Target& target) {
-  pugi::xml_node node = withId(child(root, "target"), target.id);
-  textChild(node, "type", target.type.empty() ? "toi" : target.type);
-  withId(child(node, "dyeId"), dyeOf(target));
+void writeTarget(XmlEmitter& out, const Target& target, Ids& ids) {
+  out.open("target", {{"id", ids.targets.of(target.id)}});
+  out.leaf("type", target.type.empty() ? "toi" : target.type);
+  out.leaf("dyeId", "", {{"id", ids.dyes.of(dyeOf(target))}});
+  out.close("target");
 }
 
-void writeData(pugi::xml_node react, const TargetData& data, std::optional<double> cq) {
-  pugi::xml_node node = child(react, "data");
-  withId(child(node, "tar"), data.target);
-  if (cq) textChild(node, "cq", numberText(*cq));
-  if (data.excluded) textChild(node, "excl", "excluded");
+void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq, Ids& ids) {
+  out.open("data");
+  out.leaf("tar", "", {{"id", ids.targets.of(data.target)}});
+  if (cq) out.leaf("cq", numberText(*cq));
+  if (data.excluded) out.leaf("excl", "excluded");
   for (const DataPoint& point : data.points) {
-    pugi::xml_node adp = child(node, "adp");
-    textChild(adp, "cyc", numberText(point.cycle));
-    if (!std::isnan(point.temperature)) textChild(adp, "tmp", numberText(point.temperature));
-    textChild(adp, "fluor", numberText(point.fluorescence));
+    out.open("adp");
+    out.leaf("cyc", numberText(point.cycle));
+    if (!std::isnan(point.temperature)) out.leaf("tmp", numberText(point.temperature));
+    out.leaf("fluor", numberText(point.fluorescence));
+    out.close("adp");
+    if (out.sink().failed()) return;
   }
+  out.close("data");
 }
 
 // A plate of one column, one row per reaction, labelled by number: reaction i is well "i".
-void writeRun(pugi::xml_node experiment, const Experiment& source, const Run& run,
-              const std::vector<FoundCq>& cqs) {
-  pugi::xml_node node = withId(child(experiment, "run"), run.id);
-  withId(child(node, "documentation"), kProgramDocumentation);
-  pugi::xml_node plate = child(node, "pcrFormat");
-  textChild(plate, "rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
-  textChild(plate, "columns", "1");
-  textChild(plate, "rowLabel", "123");
-  textChild(plate, "columnLabel", "123");
-  for (std::size_t i = 0; i < run.reactions.size(); ++i) {
+void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs,
+              Ids& ids) {
+  out.open("run", {{"id", ids.runs.of(run.id)}});
+  out.leaf("documentation", "", {{"id", kProgramDocumentation}});
+  out.open("pcrFormat");
+  out.leaf("rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
+  out.leaf("columns", "1");
+  out.leaf("rowLabel", "123");
+  out.leaf("columnLabel", "123");
+  out.close("pcrFormat");
+  for (std::size_t i = 0; i < run.reactions.size() && !out.sink().failed(); ++i) {
     const Reaction& reaction = run.reactions[i];
-    pugi::xml_node react = withId(child(node, "react"), std::to_string(i + 1));
-    withId(child(react, "sample"), reaction.sample);
+    out.open("react", {{"id", std::to_string(i + 1)}});
+    out.leaf("sample", "", {{"id", ids.samples.of(reaction.sample)}});
     for (const TargetData& data : reaction.data)
-      writeData(react, data, foundCq(cqs, source, run, reaction, data, data.cq));
+      writeData(out, data, cqs.of(experiment, run, reaction, data), ids);
+    out.close("react");
   }
+  out.close("run");
 }
 
 } // namespace
 
-void buildNewDocument(pugi::xml_document& out, const Document& document,
-                      const std::vector<FoundCq>& cqs, const Provenance& provenance) {
-  pugi::xml_node root = out.append_child("rdml");
-  root.append_attribute("version").set_value(kWrittenVersion);
-  root.append_attribute("xmlns").set_value(kNamespace);
-  root.append_attribute("xmlns:rdml").set_value(kNamespace);
-  textChild(root, "dateMade", provenance.date);
-  textChild(root, "dateUpdated", provenance.date);
-  documentProgram(root, provenance);
+void writeNewDocument(XmlSink& sink, const Document& document, const std::vector<FoundCq>& cqs,
+                      const Provenance& provenance) {
+  XmlEmitter out(sink, true);
+  out.declaration();
+  out.open("rdml",
+           {{"version", kWrittenVersion}, {"xmlns", kNamespace}, {"xmlns:rdml", kNamespace}});
+  out.leaf("dateMade", provenance.date);
+  out.leaf("dateUpdated", provenance.date);
+  out.open("documentation", {{"id", kProgramDocumentation}});
+  out.leaf("text", programText(provenance));
+  out.close("documentation");
   const Masters masters = mastersOf(document);
-  writeDyes(root, masters.targets);
+  Ids ids;
+  writeDyes(out, masters.targets, ids);
   for (const Sample& sample : masters.samples)
-    writeSample(root, sample);
+    writeSample(out, sample, ids);
   for (const Target& target : masters.targets)
-    writeTarget(root, target);
+    writeTarget(out, target, ids);
+  const CqIndex index(cqs);
   for (const Experiment& experiment : document.experiments) {
-    pugi::xml_node node = withId(child(root, "experiment"), experiment.id);
-    withId(child(node, "documentation"), kProgramDocumentation);
+    out.open("experiment", {{"id", ids.experiments.of(experiment.id)}});
+    out.leaf("documentation", "", {{"id", kProgramDocumentation}});
     for (const Run& run : experiment.runs)
-      writeRun(node, experiment, run, cqs);
+      writeRun(out, experiment, run, index, ids);
+    out.close("experiment");
   }
+  out.close("rdml");
 }
 
 } // namespace quelt::importing::rdml

@@ -3,6 +3,7 @@
 #include "import/rdml_archive.h"
 #include "import/rdml_plate.h"
 #include "import/rdml_xml.h"
+#include "import/xml_budget.h"
 
 #include <pugixml.hpp>
 
@@ -14,8 +15,19 @@ namespace quelt::importing::rdml {
 
 namespace {
 
-std::string quoted(const std::string& text) {
-  return "'" + text + "'";
+// A text from the file in a message, cut short when it is long, so that a huge text makes no
+// huge message.
+std::string shortened(std::string_view text) {
+  constexpr std::size_t kShown = 64;
+  if (text.size() <= kShown) return std::string(text);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut; // not inside a UTF-8 character
+  return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + shortened(text) + "'";
 }
 
 std::string inRun(const std::string& run) {
@@ -33,23 +45,49 @@ std::string inReaction(const std::string& run, const std::string& reaction,
   throw Problem{std::move(text)};
 }
 
+// A problem of one target's data in one reaction: it spoils those data, not the document.
+struct Unusable {
+  std::string text;
+};
+
+// A text the program reads (an id, a type, a unit), which is never longer than a name would be.
+std::string bounded(std::string text, std::string_view what, const pugi::xml_node& node,
+                    const std::string& where) {
+  if (text.size() > kMaxTextBytes)
+    fail("The RDML document has a <" + std::string(localName(node)) + "> " + std::string(what) +
+         " longer than " + std::to_string(kMaxTextBytes) + " bytes" + where);
+  return text;
+}
+
+std::string attribute(const pugi::xml_node& node, const char* name, const std::string& where) {
+  return bounded(trimmedAttribute(node, name), name, node, where);
+}
+
+std::string text(const pugi::xml_node& node, const std::string& where) {
+  return bounded(trimmedText(node), "text", node, where);
+}
+
 std::string requiredId(const pugi::xml_node& node, const std::string& where) {
-  std::string id = trimmedAttribute(node, "id");
+  std::string id = attribute(node, "id", where);
   if (id.empty())
     fail("The RDML document has a <" + std::string(localName(node)) + "> without an id" + where);
   return id;
 }
 
-// The number an element holds; nothing when the element is absent.
+// The number an element holds; nothing when the element is absent or (with Unreadable::None)
+// holds no number. Otherwise a text that is not a number is thrown as Unusable.
+enum class Unreadable { None, Unusable };
+
 std::optional<double> number(const pugi::xml_node& parent, std::string_view name,
-                             const std::string& where) {
+                             const std::string& where,
+                             Unreadable unreadable = Unreadable::Unusable) {
   const pugi::xml_node node = element(parent, name);
   if (!node) return std::nullopt;
   const std::string text = trimmedText(node);
   const std::optional<double> value = parseNumber(text);
-  if (!value)
-    fail("The RDML document has a number it cannot read: <" + std::string(name) + "> " +
-         quoted(text) + where);
+  if (!value && unreadable == Unreadable::Unusable)
+    throw Unusable{"The RDML document has a number it cannot read: <" + std::string(name) + "> " +
+                   quoted(text) + where};
   return value;
 }
 
@@ -57,7 +95,8 @@ double requiredNumber(const pugi::xml_node& parent, std::string_view name,
                       const std::string& where) {
   const std::optional<double> value = number(parent, name, where);
   if (!value)
-    fail("The RDML document has a data point without <" + std::string(name) + ">" + where);
+    throw Unusable{"The RDML document has a data point without <" + std::string(name) + ">" +
+                   where};
   return *value;
 }
 
@@ -66,14 +105,15 @@ Sample readSample(const pugi::xml_node& node) {
   sample.id = requiredId(node, "");
   const std::string where = " (sample " + quoted(sample.id) + ")";
   for (const pugi::xml_node& type : elements(node, "type")) {
-    std::string text = trimmedText(type);
-    sample.types.push_back({text.empty() ? "unkn" : text, trimmedAttribute(type, "targetId")});
+    std::string kind = text(type, where);
+    sample.types.push_back({kind.empty() ? "unkn" : kind, attribute(type, "targetId", where)});
   }
+  // A quantity that is not a number is none.
   for (const pugi::xml_node& quantity : elements(node, "quantity")) {
-    const std::optional<double> value = number(quantity, "value", where);
+    const std::optional<double> value = number(quantity, "value", where, Unreadable::None);
     if (!value || !std::isfinite(*value)) continue;
     sample.quantities.push_back(
-        {*value, trimmedText(element(quantity, "unit")), trimmedAttribute(quantity, "targetId")});
+        {*value, text(element(quantity, "unit"), where), attribute(quantity, "targetId", where)});
   }
   return sample;
 }
@@ -81,10 +121,11 @@ Sample readSample(const pugi::xml_node& node) {
 Target readTarget(const pugi::xml_node& node) {
   Target target;
   target.id = requiredId(node, "");
-  target.type = trimmedText(element(node, "type"));
+  const std::string where = " (target " + quoted(target.id) + ")";
+  target.type = text(element(node, "type"), where);
   // A reference to a dye from version 1.1 on, its name as text before.
   const pugi::xml_node dye = element(node, "dyeId");
-  target.dye = dye.attribute("id") ? trimmedAttribute(dye, "id") : trimmedText(dye);
+  target.dye = dye.attribute("id") ? attribute(dye, "id", where) : text(dye, where);
   return target;
 }
 
@@ -107,21 +148,32 @@ bool excluded(const pugi::xml_node& data) {
   return text != "false";
 }
 
+// The Cq and the points of the data; a number in them that cannot be read spoils the data (and
+// only them), which then say why.
+void readResults(const pugi::xml_node& node, const std::string& where, TargetData& data) {
+  try {
+    const std::optional<double> cq = number(node, "cq", where);
+    // Cq -1 (and any negative or non-finite value) means that the file has none.
+    if (cq && std::isfinite(*cq) && *cq >= 0) data.cq = cq;
+    const std::vector<pugi::xml_node> points = elements(node, "adp");
+    data.points.reserve(points.size());
+    for (const pugi::xml_node& point : points)
+      data.points.push_back(readPoint(point, where));
+  } catch (const Unusable& unusable) {
+    data.cq.reset();
+    data.points = {};
+    data.problem = unusable.text;
+  }
+}
+
 TargetData readData(const pugi::xml_node& node, const std::string& run,
                     const std::string& reaction) {
   TargetData data;
   const pugi::xml_node tar = element(node, "tar");
   if (!tar) fail("The RDML document has data without a target" + inReaction(run, reaction));
   data.target = requiredId(tar, inReaction(run, reaction));
-  const std::string where = inReaction(run, reaction, data.target);
-  const std::optional<double> cq = number(node, "cq", where);
-  // Cq -1 (and any negative or non-finite value) means that the file has none.
-  if (cq && std::isfinite(*cq) && *cq >= 0) data.cq = cq;
   data.excluded = excluded(node);
-  const std::vector<pugi::xml_node> points = elements(node, "adp");
-  data.points.reserve(points.size());
-  for (const pugi::xml_node& point : points)
-    data.points.push_back(readPoint(point, where));
+  readResults(node, inReaction(run, reaction, data.target), data);
   return data;
 }
 
@@ -129,8 +181,8 @@ Reaction readReaction(const pugi::xml_node& node, const Plate& plate, const std:
   Reaction reaction;
   reaction.id = requiredId(node, inRun(run));
   reaction.well = wellLabel(plate, reaction.id);
-  reaction.sample = trimmedAttribute(element(node, "sample"), "id");
   const std::string where = inReaction(run, reaction.id);
+  reaction.sample = attribute(element(node, "sample"), "id", where);
   std::set<std::string> targets;
   for (const pugi::xml_node& data : elements(node, "data")) {
     reaction.data.push_back(readData(data, run, reaction.id));
@@ -170,10 +222,10 @@ Experiment readExperiment(const pugi::xml_node& node) {
 
 Document readRoot(const pugi::xml_node& root) {
   if (localName(root) != "rdml")
-    fail("This file is not an RDML document (its XML starts with <" + std::string(root.name()) +
+    fail("This file is not an RDML document (its XML starts with <" + shortened(root.name()) +
          ">)");
   Document document;
-  document.version = trimmedAttribute(root, "version");
+  document.version = attribute(root, "version", "");
   for (const pugi::xml_node& sample : elements(root, "sample"))
     document.samples.push_back(readSample(sample));
   for (const pugi::xml_node& target : elements(root, "target"))
@@ -192,13 +244,37 @@ std::size_t lineOf(const std::string& text, std::ptrdiff_t offset) {
   return static_cast<std::size_t>(std::count(text.begin(), end, '\n')) + 1;
 }
 
+// Whether the text is in UTF-16 or UTF-32 as the parser would take it (by its byte order mark,
+// or by how its "<" is written). Such a document is not read: its size could not be counted
+// before it is parsed, and RDML files are written in UTF-8.
+bool inWideEncoding(std::string_view xml) {
+  const auto starts = [xml](std::string_view bytes) {
+    return xml.substr(0, bytes.size()) == bytes;
+  };
+  using namespace std::string_view_literals;
+  return starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\x00\x00\xFE\xFF"sv) ||
+         starts("\x00<"sv) || starts("<\x00"sv) || starts("\x00\x00\x00<"sv);
+}
+
+// Why the document is too large to parse, counted before it is; nothing when it is not.
+std::optional<Problem> beyondLimits(std::string_view xml) {
+  if (inWideEncoding(xml))
+    return Problem{"The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"};
+  XmlCounter counter(kDocumentLimits);
+  counter.add(xml);
+  if (counter.exceeded() == XmlLimit::None) return std::nullopt;
+  return Problem{"The RDML document " + beyondLimit(counter.exceeded()) + "; it is not read"};
+}
+
 } // namespace
 
 std::variant<Document, Problem> parseDocument(std::string xml) {
+  if (auto problem = beyondLimits(xml)) return *problem;
   auto dom = std::make_shared<pugi::xml_document>();
-  // Without parse_doctype a DOCTYPE is passed over; nothing ever reads or expands it.
-  const pugi::xml_parse_result result =
-      dom->load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
+  // Without parse_doctype a DOCTYPE is passed over; nothing ever reads or expands it. A text
+  // that is an element's first child is kept in the element, which halves the nodes of data.
+  const pugi::xml_parse_result result = dom->load_buffer(
+      xml.data(), xml.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_auto);
   if (!result)
     return Problem{"The RDML document is not well-formed XML (" +
                    std::string(result.description()) + " at line " +

@@ -1,6 +1,7 @@
 #include "import/rdml_selection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quelt::importing::rdml {
 
@@ -93,28 +94,45 @@ std::variant<RunRef, Problem> runOf(const Document& document, const std::vector<
   return Problem{"Target " + quoted(target) + " has no data in the runs chosen"};
 }
 
-// A reaction named by its id, else by its well when one reaction has that well.
-const Reaction* named(const Run& run, const std::string& name) {
-  if (const Reaction* reaction = run.find(name)) return reaction;
-  const Reaction* found = nullptr;
-  for (const Reaction& reaction : run.reactions) {
-    if (reaction.well != name) continue;
-    if (found) return nullptr;
-    found = &reaction;
+// A run's reactions by id and by well, looked up without a search through the run.
+class Reactions {
+public:
+  explicit Reactions(const Run* run) {
+    if (!run) return;
+    for (const Reaction& reaction : run->reactions) {
+      byId_.emplace(reaction.id, &reaction);
+      // A well two reactions share names neither.
+      const auto [at, added] = byWell_.emplace(reaction.well, &reaction);
+      if (!added) at->second = nullptr;
+    }
   }
-  return found;
-}
+  const Reaction* withId(const std::string& id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+  }
+  // A reaction named by its id, else by its well when one reaction has that well.
+  const Reaction* named(const std::string& name) const {
+    if (const Reaction* reaction = withId(name)) return reaction;
+    const auto found = byWell_.find(name);
+    return found == byWell_.end() ? nullptr : found->second;
+  }
 
-const TargetData* dataB(const Selection& selection, const Reaction& reaction,
+private:
+  std::unordered_map<std::string, const Reaction*> byId_, byWell_;
+};
+
+// Target B's data for a reaction of run A: of the same reaction, or of the reaction with its id in
+// run B.
+const TargetData* dataB(const Selection& selection, const Reactions& runB, const Reaction& reaction,
                         const std::string& target) {
   if (!selection.runB) return nullptr;
-  const Reaction* paired =
-      selection.runB == selection.runA ? &reaction : selection.runB->find(reaction.id);
+  const Reaction* paired = selection.runB == selection.runA ? &reaction : runB.withId(reaction.id);
   return paired ? paired->find(target) : nullptr;
 }
 
+// Data to analyse: points, or a problem that the load will name, and not excluded.
 bool usable(const TargetData* data) {
-  return data && !data->points.empty() && !data->excluded;
+  return data && (!data->points.empty() || !data->problem.empty()) && !data->excluded;
 }
 
 } // namespace
@@ -143,13 +161,15 @@ std::variant<Selection, Problem> selectReactions(const Document& document,
     }
   }
 
+  const Reactions reactionsA(selection.runA);
+  const Reactions reactionsB(selection.runB != selection.runA ? selection.runB : nullptr);
   const auto choose = [&](const Reaction& reaction) {
     return ChosenReaction{&reaction, reaction.find(request.targetA),
-                          dataB(selection, reaction, request.targetB)};
+                          dataB(selection, reactionsB, reaction, request.targetB)};
   };
   const std::string runAName = runName(document, *selection.experiment, *selection.runA);
   for (const std::string& name : request.reactions) {
-    const Reaction* reaction = named(*selection.runA, name);
+    const Reaction* reaction = reactionsA.named(name);
     if (!reaction) return Problem{"Run " + quoted(runAName) + " has no reaction " + quoted(name)};
     selection.reactions.push_back(choose(*reaction));
   }

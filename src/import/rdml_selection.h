@@ -36,8 +36,9 @@ struct Selection {
 };
 
 // The reactions of the request. Without a list of reactions, every reaction with data points for
-// the targets that the file does not mark as excluded; a listed reaction is taken as it is, and
-// one lacking data fails when it is loaded. A problem when a target, run or reaction is not in the
+// the targets (or data that cannot be read, which fail when they are loaded, saying why) that the
+// file does not mark as excluded; a listed reaction is taken as it is, and one lacking data fails
+// when it is loaded. A problem when a target, run or reaction is not in the
 // file, when a target's run is ambiguous (the runs are named), or when no reaction is left.
 std::variant<Selection, Problem> selectReactions(const Document& document,
                                                  const SelectionRequest& request);

@@ -1,17 +1,18 @@
 #include "import/rdml_writer.h"
 
+#include "import/rdml_limits.h"
 #include "import/rdml_write_xml.h"
-#include "import/rdml_xml.h"
 
 #include <zip.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <sstream>
+#include <unistd.h>
 
 namespace quelt::importing::rdml {
 
@@ -25,21 +26,11 @@ constexpr std::array<std::string_view, 10> kRoot = {
 constexpr std::array<std::string_view, 16> kData = {
     "tar",  "cq",   "N0",  "ampEffMet", "ampEff", "ampEffSE", "corrF",      "meltTemp",
     "excl", "note", "adp", "mdp",       "endPt",  "bgFluor",  "bgFluorSlp", "quantFluor"};
-constexpr std::array<std::string_view, 1> kDocumentation = {"text"};
 
-constexpr std::string_view kMemberName = "rdml_data.xml";
-
-std::ptrdiff_t rank(std::string_view name, std::span<const std::string_view> order) {
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] == name) return static_cast<std::ptrdiff_t>(i);
-  return -1;
-}
-
-std::string prefixOf(const pugi::xml_node& node) {
-  const std::string_view name = node.name();
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
-}
+constexpr const char* kMemberName = "rdml_data.xml";
+// zlib's own default: libzip's (the best compression) takes three times as long on RDML documents
+// for a twentieth less.
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 bool endsWithXml(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -48,67 +39,102 @@ bool endsWithXml(const std::filesystem::path& path) {
   return extension == ".xml";
 }
 
+void writeDocument(XmlSink& sink, const Document& document, const std::vector<FoundCq>& cqs,
+                   const Provenance& provenance) {
+  if (document.xml)
+    writeBack(sink, document, cqs, provenance);
+  else
+    writeNewDocument(sink, document, cqs, provenance);
+}
+
+// All the bytes into the file descriptor, or why not.
+std::optional<std::string> writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return files::errorText(written < 0 ? errno : EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return std::nullopt;
+}
+
 struct SourceCloser {
   void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 using Source = std::unique_ptr<zip_source_t, SourceCloser>;
 
-std::string zipFailure(zip_error_t* error) {
-  std::string text = "the archive could not be made: ";
-  text += zip_error_strerror(error);
-  return text;
+std::string zipFailure(const char* why) {
+  return std::string("the archive could not be made: ") + why;
 }
 
-// The bytes a finished in-memory archive source holds.
-std::optional<std::string> sourceBytes(zip_source_t* source) {
-  if (zip_source_open(source) < 0) return std::nullopt;
-  std::string bytes;
-  std::array<char, 1 << 16> chunk;
-  zip_int64_t got = 0;
-  while ((got = zip_source_read(source, chunk.data(), chunk.size())) > 0)
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  zip_source_close(source);
-  if (got < 0) return std::nullopt;
+// An archive (in memory) holding the document in the scratch file as its one member, deflated.
+std::variant<Source, std::string> zipped(const files::Descriptor& scratch) {
+  zip_error_t error;
+  zip_error_init(&error);
+  FILE* stream = ::fdopen(::dup(scratch.get()), "rb");
+  if (!stream || std::fseek(stream, 0, SEEK_SET) != 0) {
+    if (stream) std::fclose(stream);
+    return zipFailure("the document cannot be read back");
+  }
+  zip_source_t* member = zip_source_filep_create(stream, 0, -1, &error);
+  if (!member) {
+    std::fclose(stream);
+    return zipFailure(zip_error_strerror(&error));
+  }
+  Source bytes(zip_source_buffer_create(nullptr, 0, 0, &error));
+  zip_t* archive = bytes ? zip_open_from_source(bytes.get(), ZIP_TRUNCATE, &error) : nullptr;
+  if (!archive) {
+    zip_source_free(member);
+    return zipFailure(zip_error_strerror(&error));
+  }
+  zip_source_keep(bytes.get()); // still ours after the archive is closed
+  const zip_int64_t index = zip_file_add(archive, kMemberName, member, ZIP_FL_ENC_UTF_8);
+  if (index < 0) zip_source_free(member);
+  if (index < 0 ||
+      zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                               kDeflateLevel) < 0 ||
+      zip_close(archive) < 0) {
+    std::string reason = zipFailure(zip_strerror(archive));
+    zip_discard(archive);
+    return reason;
+  }
   return bytes;
 }
 
-struct Zipped {
-  std::string bytes;
-  std::string error; // empty when the archive was made
-};
-
-Zipped failed(std::string reason) {
-  return {{}, std::move(reason)};
+// The archive's bytes into the file, when they are within the size the program reads.
+std::optional<std::string> copyArchive(zip_source_t* archive, files::AtomicFile& file) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_source_stat(archive, &stat) < 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+    return zipFailure("its size is not known");
+  if (stat.size > kMaxFileBytes)
+    return "the RDML archive to write is larger than " + std::to_string(kMaxFileBytes >> 20) +
+           " MiB, more than the program reads";
+  if (zip_source_open(archive) < 0) return zipFailure("it cannot be read");
+  std::array<char, 1 << 16> chunk;
+  zip_int64_t got = 0;
+  while ((got = zip_source_read(archive, chunk.data(), chunk.size())) > 0)
+    if (!file.write(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) break;
+  zip_source_close(archive);
+  if (!file.ok()) return file.error();
+  if (got < 0) return zipFailure("it cannot be read");
+  return std::nullopt;
 }
 
-// A zip archive holding the document as its one member, deflated.
-Zipped zipped(const std::string& xml) {
-  zip_error_t error;
-  zip_error_init(&error);
-  Source archiveBytes(zip_source_buffer_create(nullptr, 0, 0, &error));
-  if (!archiveBytes) return failed(zipFailure(&error));
-  zip_source_keep(archiveBytes.get()); // still ours after the archive is closed
-  zip_t* archive = zip_open_from_source(archiveBytes.get(), ZIP_TRUNCATE, &error);
-  if (!archive) {
-    zip_source_free(archiveBytes.get()); // the reference kept for the archive
-    return failed(zipFailure(&error));
-  }
-  zip_source_t* member = zip_source_buffer(archive, xml.data(), xml.size(), 0);
-  const zip_int64_t index =
-      member ? zip_file_add(archive, std::string(kMemberName).c_str(), member, ZIP_FL_ENC_UTF_8)
-             : -1;
-  if (index < 0) zip_source_free(member);
-  if (index < 0 ||
-      zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0 ||
-      zip_close(archive) < 0) {
-    std::string reason = "the archive could not be made: ";
-    reason += zip_strerror(archive);
-    zip_discard(archive);
-    return failed(std::move(reason));
-  }
-  std::optional<std::string> bytes = sourceBytes(archiveBytes.get());
-  if (!bytes) return failed("the archive could not be made");
-  return {std::move(*bytes), {}};
+files::WriteResult writeZipped(files::AtomicFile& file, const std::filesystem::path& path,
+                               const Document& document, const std::vector<FoundCq>& cqs,
+                               const Provenance& provenance) {
+  const files::Descriptor scratch = files::Folder::open(path.parent_path()).scratchFile();
+  if (!scratch) return {"no scratch file can be made beside it: " + files::errorText(errno)};
+  XmlSink sink([&scratch](std::string_view bytes) { return writeAll(scratch.get(), bytes); });
+  writeDocument(sink, document, cqs, provenance);
+  if (std::optional<std::string> problem = sink.finish()) return {*problem};
+  auto archive = zipped(scratch);
+  if (auto* reason = std::get_if<std::string>(&archive)) return {*reason};
+  if (std::optional<std::string> problem = copyArchive(std::get<Source>(archive).get(), file))
+    return {*problem};
+  file.commit();
+  return {file.error()};
 }
 
 } // namespace
@@ -124,62 +150,41 @@ std::string numberText(double value) {
   return std::string(text.data(), error == std::errc() ? end : text.data());
 }
 
-pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view name,
-                             std::span<const std::string_view> order) {
-  const std::ptrdiff_t own = rank(name, order);
-  const std::string full = prefixOf(parent) + std::string(name);
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (rank(localName(child), order) > own) return parent.insert_child_before(full.c_str(), child);
-  }
-  return parent.append_child(full.c_str());
-}
-
-pugi::xml_node childInOrder(pugi::xml_node parent, std::string_view name,
-                            std::span<const std::string_view> order) {
-  const pugi::xml_node found = element(parent, name);
-  return found ? found : insertInOrder(parent, name, order);
-}
-
-void setText(pugi::xml_node node, const std::string& text) {
-  while (node.first_child())
-    node.remove_child(node.first_child());
-  node.text().set(text.c_str());
-}
-
-void documentProgram(pugi::xml_node root, const Provenance& provenance) {
-  pugi::xml_node documentation;
-  for (const pugi::xml_node& d : elements(root, "documentation"))
-    if (trimmedAttribute(d, "id") == kProgramDocumentation) documentation = d;
-  if (!documentation) {
-    documentation = insertInOrder(root, "documentation", kRootOrder);
-    documentation.append_attribute("id").set_value(kProgramDocumentation);
-  }
+std::string programText(const Provenance& provenance) {
   std::string text =
       "Analysed by " + provenance.program + " on " + provenance.date + ", with these settings:\n\n";
   // The settings file's CR LF line ends as XML keeps them: LF.
   for (char c : provenance.settings)
     if (c != '\r') text += c;
-  setText(childInOrder(documentation, "text", kDocumentation), text);
+  return text;
 }
 
-std::string documentXml(const Document& document, const std::vector<FoundCq>& cqs,
-                        const Provenance& provenance) {
-  pugi::xml_document out;
-  if (document.xml)
-    updateDocument(out, document, cqs, provenance);
-  else
-    buildNewDocument(out, document, cqs, provenance);
-  std::ostringstream text;
-  out.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return std::move(text).str();
+files::WriteResult writeFile(const std::filesystem::path& path, const Document& document,
+                             const std::vector<FoundCq>& cqs, const Provenance& provenance) {
+  files::AtomicFile file(path);
+  if (!file.ok()) return {file.error()};
+  if (!endsWithXml(path)) return writeZipped(file, path, document, cqs, provenance);
+  XmlSink sink([&file](std::string_view bytes) -> std::optional<std::string> {
+    if (file.write(bytes)) return std::nullopt;
+    return file.error();
+  });
+  writeDocument(sink, document, cqs, provenance);
+  if (std::optional<std::string> problem = sink.finish()) return {*problem};
+  file.commit();
+  return {file.error()};
 }
 
-files::WriteResult writeFile(const std::filesystem::path& path, const std::string& xml) {
-  if (endsWithXml(path)) return files::writeWholeFile(path, xml);
-  const Zipped archive = zipped(xml);
-  if (!archive.error.empty()) return files::WriteResult{archive.error};
-  return files::writeWholeFile(path, archive.bytes);
+std::variant<std::string, Problem> documentXml(const Document& document,
+                                               const std::vector<FoundCq>& cqs,
+                                               const Provenance& provenance) {
+  std::string xml;
+  XmlSink sink([&xml](std::string_view bytes) -> std::optional<std::string> {
+    xml.append(bytes);
+    return std::nullopt;
+  });
+  writeDocument(sink, document, cqs, provenance);
+  if (std::optional<std::string> problem = sink.finish()) return Problem{*problem};
+  return xml;
 }
 
 std::string dateTimeNow() {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quelt::importing::rdml {
@@ -38,16 +39,24 @@ struct Provenance {
   std::string date;     // of writing, as XML Schema writes a dateTime: "2026-12-15T14:50:00"
 };
 
-// The XML text of the document to write. With document.xml (a document read in) that document,
+// Writes the document as an RDML file: with document.xml (a document read in) that document,
 // updated; without it a new RDML 1.3 document of document's samples, targets and experiments,
 // each reaction's id its position (1, 2, ...) on a plate of one column. A Cq of the list that
-// names no reaction and target of the document is left out.
-std::string documentXml(const Document& document, const std::vector<FoundCq>& cqs,
-                        const Provenance& provenance);
+// names no reaction and target of the document is left out. Zipped as "rdml_data.xml", or the
+// plain XML when the file name ends in ".xml".
+//
+// Whole or not at all, and only a file the program reads again: a document beyond the reader's
+// limits, or one that standard XML parsers would refuse (a document read in that was not
+// well-formed XML), is refused before the file is touched. The text is written as it is made,
+// straight into the file (for a zip, into a scratch file without a name beside it), so memory
+// stays small whatever the document's size. The reason of a failure, in words for the user.
+files::WriteResult writeFile(const std::filesystem::path& path, const Document& document,
+                             const std::vector<FoundCq>& cqs, const Provenance& provenance);
 
-// Writes the XML text as an RDML file: zipped as "rdml_data.xml", or as the plain text when the
-// file name ends in ".xml". Whole or not at all; the reason of a failure, in words for the user.
-files::WriteResult writeFile(const std::filesystem::path& path, const std::string& xml);
+// The XML text writeFile would write (for tests and tools), or the reason it would refuse it.
+std::variant<std::string, Problem> documentXml(const Document& document,
+                                               const std::vector<FoundCq>& cqs,
+                                               const Provenance& provenance);
 
 // The date and time now, in UTC, as XML Schema writes a dateTime.
 std::string dateTimeNow();

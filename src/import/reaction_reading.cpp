@@ -74,6 +74,13 @@ ReactionReading readReaction(const std::string& path, const rdml::ChosenReaction
     if (!map.channel(c)) continue;
     const rdml::TargetData* data = c == Channel::A ? chosen.a : chosen.b;
     const std::string& target = c == Channel::A ? targetA : targetB;
+    if (data && !data->problem.empty()) {
+      result.messages.push_back(text::error("Reaction " + nameOf(reaction) +
+                                                " has data for target " + quoted(target) +
+                                                " that cannot be read",
+                                            data->problem));
+      return result;
+    }
     if (!data || data->points.empty()) {
       result.messages.push_back(text::error("Reaction " + nameOf(reaction) +
                                             " has no data points for target " + quoted(target)));

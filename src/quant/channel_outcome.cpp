@@ -74,6 +74,10 @@ FlagSet runFlags(const ProcessedBlocks& b, const RunFacts& facts, int channel,
                  const SearchSettings& s) {
   FlagSet flags;
   if (facts.saturated[static_cast<std::size_t>(channel)]) flags.add(Flag::Saturated);
+  // The grid starts at time 0: before a late first reading it holds that reading, which the
+  // search would take for a baseline.
+  if (facts.firstReading[static_cast<std::size_t>(channel)] > s.normTime)
+    flags.add(Flag::TimeNotFromZero);
   const int control = channel + 2;
   if (facts.present[static_cast<std::size_t>(control)] &&
       assessChannel(b, facts, control, s).call == Call::Positive)

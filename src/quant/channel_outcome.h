@@ -27,6 +27,7 @@ struct RunFacts {
   std::array<bool, 4> present{};
   std::array<bool, 4> saturated{};         // a reading reached the Saturation value
   std::array<double, 4> readingInterval{}; // minutes between readings, 0 when not known
+  std::array<double, 4> firstReading{};    // minutes of the first reading
   std::array<ChannelLevels, 4> levels{};
 };
 

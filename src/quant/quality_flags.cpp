@@ -47,6 +47,9 @@ constexpr std::array<FlagText, kFlagCount> kFlagTexts{{
      "tell a rise from a spike."},
     {"negative-control-positive",
      "This channel's negative control (NA for A, NB for B) shows a rise of its own."},
+    {"time-not-from-zero",
+     "The channel's first reading comes after Norm Time: its time column does not start near 0, "
+     "and the curve before that reading is the reading held, not data. Check the time column."},
 }};
 
 } // namespace

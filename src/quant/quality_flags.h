@@ -31,8 +31,9 @@ enum class Flag : std::uint8_t {
   NoisePeak,
   LateRise,
   NegativeControlPositive,
+  TimeNotFromZero,
 };
-inline constexpr int kFlagCount = 13;
+inline constexpr int kFlagCount = 14;
 
 // A set of flags, listed in the order of Flag.
 class FlagSet {

@@ -30,6 +30,8 @@ RunFacts factsOf(const data::Run& run, const std::array<bool, 4>& present, doubl
     if (!present[i]) continue;
     facts.saturated[i] = reachesSaturation(run, c, saturation);
     facts.readingInterval[i] = readingInterval(run, c, timeBase);
+    if (const auto times = run.times(c); !times.empty())
+      facts.firstReading[i] = times.front() * timeBase / 60.0;
     facts.levels[i] = {levels[i].norm.value, levels[i].pos.value};
   }
   return facts;

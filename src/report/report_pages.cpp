@@ -52,16 +52,41 @@ QString modelText(const quant::CurrentCalibration& c) {
   return text;
 }
 
+QString fromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "t1 (run r1), t2 (run r2)": each channel's target and the run that holds its data.
+QString targetsText(const analysis::ReactionOrigin& o) {
+  QString text;
+  for (const analysis::ReactionOrigin::Channel& c : o.channels)
+    if (!c.target.empty())
+      text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + fromUtf8(c.target) +
+              QStringLiteral(" (run ") + fromUtf8(c.run) + QStringLiteral(", ") +
+              fromUtf8(c.sampleType) + QStringLiteral(")");
+  return text;
+}
+
 void header(ReportText& text, const app::ReportContent& content) {
   const analysis::ResultRecord& r = content.record;
   text.title(QStringLiteral("QUELT Analysis report: ") + QString::fromStdString(content.runName));
-  text.fields({{QStringLiteral("Run file"), QString::fromStdString(r.file)},
-               {QStringLiteral("Date"), QString::fromStdString(content.created)},
-               {QStringLiteral("Program version"),
-                QStringLiteral("QUELT Analysis ") + QString::fromStdString(r.version)},
-               {QStringLiteral("SHA-256"),
-                r.sha256 ? QString::fromStdString(*r.sha256) : QStringLiteral("not readable")},
-               {QStringLiteral("Settings digest"), QString::fromStdString(r.settingsDigest)}});
+  std::vector<std::pair<QString, QString>> fields{
+      {r.origin ? QStringLiteral("RDML file") : QStringLiteral("Run file"),
+       QString::fromStdString(r.file)}};
+  if (const auto& o = r.origin)
+    fields.insert(fields.end(), {{QStringLiteral("Experiment"), fromUtf8(o->experiment)},
+                                 {QStringLiteral("Reaction"), fromUtf8(o->reaction)},
+                                 {QStringLiteral("Well"), fromUtf8(o->well)},
+                                 {QStringLiteral("Sample"), fromUtf8(o->sample)},
+                                 {QStringLiteral("Targets (run, sample type)"), targetsText(*o)}});
+  fields.insert(fields.end(),
+                {{QStringLiteral("Date"), QString::fromStdString(content.created)},
+                 {QStringLiteral("Program version"),
+                  QStringLiteral("QUELT Analysis ") + QString::fromStdString(r.version)},
+                 {QStringLiteral("SHA-256"),
+                  r.sha256 ? QString::fromStdString(*r.sha256) : QStringLiteral("not readable")},
+                 {QStringLiteral("Settings digest"), QString::fromStdString(r.settingsDigest)}});
+  text.fields(fields);
 }
 
 QString callText(const analysis::ChannelRecord& channel) {

@@ -1,11 +1,14 @@
 #include "text/csv_text.h"
 
 #include "text/json_text.h"
+#include "text/utf8_text.h"
 
 namespace quelt::text {
 
-std::string csvText(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string csvText(std::string_view raw) {
+  // Valid UTF-8 as in JSON: a byte that is not part of a character becomes U+FFFD.
+  const std::string text = validUtf8(raw);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text)
     out += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -1,3 +1,4 @@
+#include "app/cli_export.h"
 #include "app/data_export.h"
 #include "headless_program.h"
 #include "panel/main_panel.h"
@@ -84,6 +85,43 @@ protected:
   test::TempDir temp_;
   const fs::path& folder_ = temp_.path();
 };
+
+TEST(ReactionOutputName, EscapesWhatCouldNotStandInAFileName) {
+  const struct {
+    const char* file;
+    std::string well;
+    std::string name;
+  } cases[] = {
+      {"plate.rdml", "A1", "plate_A1"},
+      {"in/plate.rdml", "A/1", "plate_A%2F1"},
+      {"plate.rdml", "../..", "plate_..%2F.."},
+      {"plate.rdml", "a\\b%c", "plate_a%5Cb%25c"},
+      {"plate.rdml", "\t\x7f", "plate_%09%7F"},
+      {"plate.rdml", "\xc3\xa9\xff\xc3", "plate_\xc3\xa9%FF%C3"}, // é kept, stray bytes not
+      {".rdml", "A1", "%2Erdml_A1"},
+      {"plate.rdml", "", "plate_"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(reactionOutputName(c.file, c.well), c.name) << c.file << " " << c.well;
+  // Cut at 200 bytes, never inside an escape or a character.
+  const std::string escapes = reactionOutputName("p.rdml", std::string(300, '/'));
+  EXPECT_EQ(
+      escapes, "p_" + [] {
+        std::string s;
+        for (int i = 0; i < 66; ++i)
+          s += "%2F";
+        return s;
+      }());
+  const std::string characters = reactionOutputName("p.rdml", std::string(300, 'a'));
+  EXPECT_EQ(characters.size(), 200u);
+  const std::string twoByte = reactionOutputName("pp.rdml", [] {
+    std::string s;
+    for (int i = 0; i < 150; ++i)
+      s += "\xc3\xa9";
+    return s;
+  }());
+  EXPECT_EQ(twoByte.size(), 199u); // "pp_" and 98 characters of two bytes
+}
 
 TEST_F(ExportTest, NothingToExportAfterStartUp) {
   std::vector<std::pair<int, bool>> shown;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 // The window's session: its run store and stage callbacks.
 using namespace quelt::session;
@@ -31,6 +32,37 @@ class CommandLineAnalyze : public ::testing::Test {
 protected:
   TempDir dir; // working directory without a default.ini
 };
+
+// The run's times moved later by `seconds`.
+std::string shiftedRun(const std::string& run, int seconds) {
+  std::istringstream in(readFile(run));
+  std::string text, line;
+  std::getline(in, line);
+  text = line + "\n";
+  while (std::getline(in, line)) {
+    const std::size_t comma = line.find(',');
+    text += std::to_string(std::stoi(line.substr(0, comma)) + seconds) + line.substr(comma) + "\n";
+  }
+  return text;
+}
+
+// A time column that starts after Norm Time (5 min by default) is flagged on each channel; one
+// that starts before it is not.
+TEST_F(CommandLineAnalyze, ARunWhoseTimeStartsLateIsFlagged) {
+  const struct {
+    int seconds;
+    bool flagged;
+  } cases[] = {{0, false}, {280, false}, {320, true}, {60000, true}};
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("shifted" + std::to_string(c.seconds) + ".csv");
+    writeFile(run, shiftedRun(example("mq741_run.csv"), c.seconds));
+    const ProgramRun analysed = runQuelt({"analyze", "--json", run.string()}, dir.path());
+    const std::string r = lines(analysed.out).at(0);
+    for (const char* key : {"flags_a", "flags_b"})
+      EXPECT_EQ(jsonField(r, key)->find("time-not-from-zero") != std::string::npos, c.flagged)
+          << c.seconds << " s: " << r;
+  }
+}
 
 TEST_F(CommandLineAnalyze, AGoodRunReportsItsTtpsRatioAndEstimate) {
   const ProgramRun run = runQuelt({"analyze", "--json", example("mq741_run.csv")}, dir.path());

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,8 @@ TEST_F(CommandLineRdml, TheListingShowsEveryReactionWithItsTargets) {
                           "\"reaction\": \"B2\", \"well\": \"B2\", \"sample\": "
                           "\"STD_RNase P_10000.0\", \"targets\": [{\"target\": \"RNase P\", "
                           "\"sample_type\": \"std\", \"quantity\": 10000, \"unit\": \"other\", "
-                          "\"points\": 40, \"cq\": 26.874497999999999, \"excluded\": false}]}");
+                          "\"points\": 40, \"cq\": 26.874497999999999, \"excluded\": false, "
+                          "\"problem\": null}]}");
   writeFile(dir / "plate.xml", duplexPlate());
   const ProgramRun table = runQuelt({"rdml", (dir / "plate.xml").string()}, dir.path());
   ASSERT_EQ(table.status, 0) << table.err;
@@ -241,6 +243,73 @@ TEST_F(CommandLineRdml, ListedReactionsRunInTheirOrderAndOneThatCannotLoadExitsO
             "[{\"title\": \"Error\", \"text\": \"Reaction '1' has fewer than 10 data points for "
             "target 'T'\", \"detail\": \"\"}]");
   EXPECT_EQ(jsonField(results[1], "ok"), "true");
+}
+
+// A plate without a plate format: each well is its reaction's id, whatever it holds.
+std::string plateOfWells(const std::vector<std::string>& wells) {
+  std::string xml = "<rdml version='1.1'><sample id='S'><type>std</type></sample>"
+                    "<experiment id='E'><run id='R'>";
+  for (const std::string& well : wells) {
+    xml += "<react id='" + well + "'><sample id='S'/><data><tar id='T'/>";
+    for (int cycle = 1; cycle <= 40; ++cycle)
+      xml += "<adp><cyc>" + std::to_string(cycle) + "</cyc><fluor>" +
+             std::to_string(1 + 10 / (1 + std::exp(-(cycle - 20) / 1.5))) + "</fluor></adp>";
+    xml += "</data></react>";
+  }
+  return xml + "</run></experiment></rdml>";
+}
+
+// Each reaction's results name it (Results.csv, results.json), and its folder and report are
+// named for its well with "/" and a leading "." escaped, so no well leads out of DIR or to a
+// name another reaction or a hidden file would have.
+TEST_F(CommandLineRdml, AReactionsOutputsNameItsReactionAndEscapeItsWell) {
+  writeFile(dir / "plate.xml", plateOfWells({"A/1", "../x", "tmp", "100%"}));
+  writeFile(dir / ".rdml", plateOfWells({"A1"}));
+  const std::vector<std::string> args = {"analyze",
+                                         "--set",
+                                         "ParserDefaults=EasyQ (1 reagent)",
+                                         "--export",
+                                         (dir / "out").string(),
+                                         "--target-a",
+                                         "T",
+                                         "--rdml"};
+  const ProgramRun run = runQuelt(with(args, {(dir / "plate.xml").string()}), dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramRun hidden = runQuelt(with(args, {(dir / ".rdml").string()}), dir.path());
+  ASSERT_EQ(hidden.status, 0) << hidden.err;
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    folders.insert(entry.path().filename().string());
+  EXPECT_EQ(folders, (std::set<std::string>{"plate_A%2F1", "plate_..%2Fx", "plate_tmp",
+                                            "plate_100%25", "%2Erdml_A1"}));
+
+  const std::string csv = readFile(dir / "out/plate_A%2F1/Results.csv");
+  const auto rows = lines(csv);
+  ASSERT_EQ(rows.size(), 3u) << csv;
+  const std::string reactionColumns = ",experiment,run,reaction,well,sample,sample_type,target";
+  EXPECT_TRUE(rows[0].ends_with(reactionColumns)) << rows[0];
+  EXPECT_TRUE(rows[1].ends_with(",E,R,A/1,A/1,S,std,T")) << rows[1];
+  EXPECT_TRUE(rows[2].ends_with(",E,,A/1,A/1,S,,")) << rows[2];
+  const std::string json = readFile(dir / "out/plate_A%2F1/results.json");
+  for (const auto& [key, value] : {std::pair{"experiment", "\"E\""},
+                                   {"run", "\"R\""},
+                                   {"run_b", "null"},
+                                   {"reaction", "\"A/1\""},
+                                   {"well", "\"A/1\""},
+                                   {"sample", "\"S\""},
+                                   {"sample_type", "\"std\""},
+                                   {"sample_type_b", "null"}})
+    EXPECT_EQ(jsonField(json, key), value) << key << " in " << json;
+  EXPECT_TRUE(json.ends_with(",\n  \"targets\": [\"T\"]\n}\n")) << json;
+
+  // A run file's results have none of the reaction's columns and keys.
+  const ProgramRun file = runQuelt({"analyze", "--export", (dir / "runs").string(),
+                                    sourcePath("examples/mq741_run.csv").string()},
+                                   dir.path());
+  ASSERT_EQ(file.status, 0) << file.err;
+  const std::string runCsv = readFile(dir / "runs/mq741_run/Results.csv");
+  EXPECT_TRUE(lines(runCsv).at(0).ends_with(",range_low,range_high")) << runCsv;
+  EXPECT_FALSE(jsonField(readFile(dir / "runs/mq741_run/results.json"), "well"));
 }
 
 TEST_F(CommandLineRdml, AFileThatCannotBeReadExitsOneWithItsMessage) {

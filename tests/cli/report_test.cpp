@@ -111,6 +111,13 @@ TEST_F(CommandLineReport, ARunThatDidNotLoadOrAReportNotWrittenExitsOne) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_FALSE(fs::exists(dir / "reports/missing.pdf"));
   EXPECT_TRUE(fs::exists(dir / "reports/mq741_run.pdf"));
+
+  // A run file whose report would be the run file itself is not replaced by its report.
+  fs::create_directory(dir / "runs");
+  fs::copy_file(example("mq741_run.csv"), dir / "runs" / "run.pdf");
+  EXPECT_TRUE(isUsageError(runQuelt({"report", "--out", "runs", "runs/run.pdf"}, dir.path()),
+                           "--out would write over the input file 'runs/run.pdf'"));
+  EXPECT_EQ(readFile(dir / "runs" / "run.pdf"), readFile(example("mq741_run.csv")));
 }
 
 } // namespace

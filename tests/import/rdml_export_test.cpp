@@ -37,7 +37,7 @@ protected:
     gathered.addLoadedRun(run, session::currentColumnMap(), ttpA, ttpB);
   }
   rdml::Document written(const RdmlExport& gathered) {
-    return readOk(rdml::parseDocument(gathered.xml(kProvenance)));
+    return readOk(rdml::parseDocument(writtenOk(gathered.xml(kProvenance))));
   }
 };
 

@@ -30,6 +30,14 @@ Document readOk(const std::variant<Document, Problem>& read) {
   return std::get<Document>(read);
 }
 
+std::string writtenOk(const std::variant<std::string, Problem>& written) {
+  if (const auto* problem = std::get_if<Problem>(&written)) {
+    ADD_FAILURE() << "the document would not be written: " << problem->text;
+    return {};
+  }
+  return std::get<std::string>(written);
+}
+
 std::string rdmlXml(const std::string& version, const std::string& masters,
                     const std::string& runs) {
   return "<?xml version='1.0' encoding='UTF-8'?>\n<rdml xmlns='http://www.rdml.org' version='" +

@@ -18,6 +18,9 @@ std::string realRdmlPath();
 importing::rdml::Document
 readOk(const std::variant<importing::rdml::Document, importing::rdml::Problem>& read);
 
+// The text written, or a test failure naming why it would not be (and an empty text).
+std::string writtenOk(const std::variant<std::string, importing::rdml::Problem>& written);
+
 // An RDML document of that version: the master elements (samples, targets, ...) and one
 // experiment "E" holding the runs given.
 std::string rdmlXml(const std::string& version, const std::string& masters,

@@ -1,3 +1,4 @@
+#include "import/rdml_limits.h"
 #include "import/rdml_reader.h"
 #include "import/rdml_xml.h"
 #include "rdml_fixture.h"
@@ -198,26 +199,90 @@ TEST(RdmlReader, EveryMalformedDocumentGetsItsOwnMessage) {
        "The RDML document has target 'T' twice (reaction '1' of run 'R')"},
       {rdmlXml("1.1", "", "<run id='R'><react id='1'><data><cq>1</cq></data></react></run>"),
        "The RDML document has data without a target (reaction '1' of run 'R')"},
-      {rdmlXml("1.1", "",
-               "<run id='R'><react id='1'><data><tar id='T'/><adp><cyc>1,5</cyc><fluor>1</fluor>"
-               "</adp></data></react></run>"),
-       "The RDML document has a number it cannot read: <cyc> '1,5' (reaction '1' of run 'R', "
-       "target 'T')"},
-      {rdmlXml("1.1", "",
-               "<run id='R'><react id='1'><data><tar id='T'/><adp><cyc>1</cyc></adp></data>"
-               "</react></run>"),
-       "The RDML document has a data point without <fluor> (reaction '1' of run 'R', target "
-       "'T')"},
-      {rdmlXml("1.1", "",
-               "<run id='R'><react id='1'><data><tar id='T'/><cq>1e999</cq></data></react></run>"),
-       "<cq> '1e999'"},
-      {rdmlXml("1.1", "<sample id='S'><quantity><value>ten</value></quantity></sample>", ""),
-       "The RDML document has a number it cannot read: <value> 'ten' (sample 'S')"},
+      {rdmlXml("1.1", "", "<run id='" + std::string(1025, 'r') + "'></run>"),
+       "The RDML document has a <run> id longer than 1024 bytes (experiment 'E')"},
+      {rdmlXml("1.1", "<sample id='S'><type>" + std::string(2000, 't') + "</type></sample>", ""),
+       "The RDML document has a <type> text longer than 1024 bytes (sample 'S')"},
+      {std::string("\xFF\xFE<\0r\0d\0m\0l\0/\0>\0", 16),
+       "The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"},
+      {std::string("\0<\0r\0/\0>", 8),
+       "The RDML document is written in UTF-16 or UTF-32, not UTF-8; it is not read"},
+      {"<" + std::string(100, 'x') + "/>",
+       "This file is not an RDML document (its XML starts with <" + std::string(64, 'x') +
+           "\xE2\x80\xA6>)"},
   };
   for (const Case& c : cases) {
     const std::string text = problemOf(parseDocument(c.xml));
     EXPECT_NE(text.find(c.message), std::string::npos) << c.xml << "\n gave: " << text;
   }
+}
+
+// A number that cannot be read spoils only the data it is in: the rest of the reaction and of the
+// document are read, and those data say why they cannot be used. Its text is quoted cut short.
+TEST(RdmlReader, ANumberThatCannotBeReadSpoilsOnlyItsData) {
+  const std::string good = reactionXml("2", "S", {"T"});
+  struct Case {
+    std::string data; // of target T in reaction 1, beside target U
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"<adp><cyc>1,5</cyc><fluor>1</fluor></adp>",
+       "The RDML document has a number it cannot read: <cyc> '1,5' (reaction '1' of run 'R', "
+       "target 'T')"},
+      {"<adp><cyc>1</cyc></adp>", "The RDML document has a data point without <fluor> (reaction "
+                                  "'1' of run 'R', target 'T')"},
+      {"<cq>1e400</cq><adp><cyc>1</cyc><fluor>1</fluor></adp>",
+       "The RDML document has a number it cannot read: <cq> '1e400' (reaction '1' of run 'R', "
+       "target 'T')"},
+      {"<adp><cyc>1</cyc><fluor>" + std::string(1 << 20, '9') + "x</fluor></adp>",
+       "The RDML document has a number it cannot read: <fluor> '" + std::string(64, '9') +
+           "\xE2\x80\xA6' (reaction '1' of run 'R', target 'T')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const std::string spoiled = "<react id='1'><sample id='S'/><data><tar id='T'/>" + c.data +
+                                "</data><data><tar id='U'/><adp><cyc>1</cyc><fluor>2</fluor>"
+                                "</adp></data></react>";
+    const Document doc =
+        readOk(parseDocument(rdmlXml("1.1", "", "<run id='R'>" + spoiled + good + "</run>")));
+    const auto& reactions = doc.experiments.at(0).runs.at(0).reactions;
+    ASSERT_EQ(reactions.size(), 2u);
+    const TargetData& t = *reactions[0].find("T");
+    EXPECT_EQ(t.problem, c.problem);
+    EXPECT_TRUE(t.points.empty());
+    EXPECT_FALSE(t.cq.has_value());
+    EXPECT_TRUE(reactions[0].find("U")->problem.empty());
+    EXPECT_EQ(reactions[0].find("U")->points.size(), 1u);
+    EXPECT_EQ(reactions[1].find("T")->points.size(), 12u);
+    EXPECT_TRUE(reactions[1].find("T")->problem.empty());
+  }
+  // A quantity that is not a number is none.
+  const Document doc = readOk(
+      parseDocument(rdmlXml("1.1",
+                            "<sample id='S'><quantity><value>ten</value><unit>cop</unit></quantity>"
+                            "<quantity><value>1e400</value></quantity></sample>",
+                            "")));
+  EXPECT_TRUE(doc.samples.at(0).quantities.empty());
+}
+
+// Counted before anything is built: a document whose tree would hold too much is refused, with
+// the limit it passes; one just within the limits is read. (The counting itself is tested on its
+// own, and a document of too many elements through the command line.)
+TEST(RdmlReader, DocumentsBeyondTheTreeLimitsAreRefusedBeforeTheyAreParsed) {
+  const std::string tail = "<experiment id='E'><run id='R'>" + reactionXml("1", "S", {"T"}) +
+                           "</run></experiment></rdml>";
+  std::string nested, closing;
+  for (std::size_t i = 1; i < kDocumentLimits.depth; ++i) {
+    nested += "<n>";
+    closing += "</n>";
+  }
+  EXPECT_EQ(problemOf(parseDocument("<rdml version='1.3'>" + nested + closing + tail)),
+            "(no problem)");
+  EXPECT_EQ(problemOf(parseDocument("<rdml version='1.3'>" + nested + "<n></n>" + closing + tail)),
+            "The RDML document nests elements more than 100 deep; it is not read");
+  EXPECT_EQ(beyondLimit(importing::XmlLimit::Nodes),
+            "holds more than 16,000,000 elements and texts");
+  EXPECT_EQ(beyondLimit(importing::XmlLimit::Attributes), "holds more than 4,000,000 attributes");
 }
 
 } // namespace

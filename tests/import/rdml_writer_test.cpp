@@ -122,7 +122,7 @@ Document analysedRuns() {
   rdml::Run run{"analysis", {}};
   for (int r = 0; r < 2; ++r) {
     Reaction reaction{"r" + std::to_string(r), "", r == 0 ? "run1.csv" : "standard & <10>", {}};
-    TargetData a{"A", std::nullopt, false, {}}, b{"B", std::nullopt, false, {}};
+    TargetData a{"A", std::nullopt, false, {}, {}}, b{"B", std::nullopt, false, {}, {}};
     for (int i = 0; i < 12; ++i) {
       a.points.push_back(point(0.1 * i + r / 3.0, 1.0 / (i + 3), 60 + i / 7.0));
       b.points.push_back(point(0.1 * i, 1e-300 * (i + 1)));
@@ -143,7 +143,7 @@ TEST(RdmlWriter, NewDocumentReadsBackWithItsReactionsCurvesAndCq) {
   TempDir dir;
   for (const std::string name : {"out.rdml", "out.XML"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(rdml::writeFile(dir / name, documentXml(runs, cqs, kProvenance)).ok());
+    ASSERT_TRUE(rdml::writeFile(dir / name, runs, cqs, kProvenance).ok());
     const Document back = readOk(rdml::readFile((dir / name).string()));
     EXPECT_EQ(back.version, "1.3");
     ASSERT_EQ(back.samples.size(), 2u);
@@ -186,7 +186,7 @@ TEST(RdmlWriter, NewDocumentReadsBackWithItsReactionsCurvesAndCq) {
 }
 
 TEST(RdmlWriter, NewDocumentFollowsTheSchemaOrderAndNamesTheProgram) {
-  const std::string xml = documentXml(analysedRuns(), {}, kProvenance);
+  const std::string xml = writtenOk(documentXml(analysedRuns(), {}, kProvenance));
   const pugi::xml_document document = parsed(xml);
   const pugi::xml_node root = document.document_element();
   expectSchemaOrder(root);
@@ -234,8 +234,8 @@ TEST(RdmlWriter, DocumentReadInIsWrittenBackWholeWithTheNewCq) {
                                     {experiment, run, "A1", "RNase P", std::nullopt},
                                     {experiment, run, "Z9", "RNase P", 3.0}};
   TempDir dir;
-  const std::string xml = documentXml(original, cqs, kProvenance);
-  ASSERT_TRUE(rdml::writeFile(dir / "back.rdml", xml).ok());
+  const std::string xml = writtenOk(documentXml(original, cqs, kProvenance));
+  ASSERT_TRUE(rdml::writeFile(dir / "back.rdml", original, cqs, kProvenance).ok());
 
   const Document back = readOk(rdml::readFile((dir / "back.rdml").string()));
   EXPECT_EQ(back.version, "1.0"); // kept in its own version
@@ -283,7 +283,7 @@ TEST(RdmlWriter, ACqIsPutInItsPlaceAndNamespacePrefixesAreKept) {
       "</rdml:react></rdml:run></rdml:experiment></rdml:rdml>";
   Document document = readOk(parseDocument(source));
   const pugi::xml_document written =
-      parsed(documentXml(document, {{"E", "R", "1", "T", 12.25}}, kProvenance));
+      parsed(writtenOk(documentXml(document, {{"E", "R", "1", "T", 12.25}}, kProvenance)));
   const pugi::xml_node root = written.document_element();
   expectSchemaOrder(root);
   EXPECT_EQ(elements(root, "documentation").size(), 1u); // replaced, not added
@@ -298,13 +298,12 @@ TEST(RdmlWriter, ACqIsPutInItsPlaceAndNamespacePrefixesAreKept) {
 
 TEST(RdmlWriter, AFailedWriteIsReportedAndLeavesNoFile) {
   TempDir dir;
-  const std::string xml = documentXml(analysedRuns(), {}, kProvenance);
   const files::WriteResult missingFolder =
-      rdml::writeFile(dir / "no such folder" / "out.rdml", xml);
+      rdml::writeFile(dir / "no such folder" / "out.rdml", analysedRuns(), {}, kProvenance);
   EXPECT_FALSE(missingFolder.ok());
   EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
   std::filesystem::create_directory(dir / "a folder.rdml");
-  EXPECT_FALSE(rdml::writeFile(dir / "a folder.rdml", xml).ok());
+  EXPECT_FALSE(rdml::writeFile(dir / "a folder.rdml", analysedRuns(), {}, kProvenance).ok());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a folder.rdml"));
 }
 

@@ -1,22 +1,68 @@
 #include "panel/qt/window_memory.h"
 
-#include <QSettings>
+#include "files/atomic_file.h"
+#include "files/folder.h"
+#include "files/reading.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cstdint>
+#include <filesystem>
 
 namespace quelt::panel::qt {
 
 namespace {
 
-const QString kRecentKey = QStringLiteral("recent/runs");
-const QString kGeometryKey = QStringLiteral("window/geometry");
+// Far more than the memory ever holds; a larger file is not the window's memory.
+constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 20;
 
-QString folderKey(const QString& kind) {
-  return QStringLiteral("folders/") + kind;
+const QString kRecentKey = QStringLiteral("recent runs");
+const QString kGeometryKey = QStringLiteral("window geometry");
+const QString kFoldersKey = QStringLiteral("folders");
+
+std::filesystem::path localPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QJsonObject remembered() {
+  const std::optional<std::string> bytes =
+      files::readWholeFile(localPath(WindowMemory::file()), kMaxBytes, files::Links::Refuse);
+  if (!bytes) return {};
+  return QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).object();
+}
+
+void remember(const QJsonObject& memory) {
+  const std::filesystem::path file = localPath(WindowMemory::file());
+  const QByteArray text = QJsonDocument(memory).toJson();
+  files::writeWholeFile(files::Folder::create(file.parent_path()), file.filename().native(),
+                        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+// Changes one value of the memory as it is now on the disk.
+void rememberValue(const QString& key, const QJsonValue& value) {
+  QJsonObject memory = remembered();
+  memory.insert(key, value);
+  remember(memory);
 }
 
 } // namespace
 
+QString WindowMemory::file() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+         QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() +
+         QStringLiteral(".json");
+}
+
 QStringList WindowMemory::recentRuns() const {
-  return QSettings().value(kRecentKey).toStringList();
+  QStringList runs;
+  for (const QJsonValue& run : remembered().value(kRecentKey).toArray())
+    if (run.isString()) runs.append(run.toString());
+  return runs;
 }
 
 void WindowMemory::addRecentRun(const QString& path) {
@@ -25,27 +71,30 @@ void WindowMemory::addRecentRun(const QString& path) {
   runs.prepend(path);
   while (runs.size() > kRecentRuns)
     runs.removeLast();
-  QSettings().setValue(kRecentKey, runs);
+  rememberValue(kRecentKey, QJsonArray::fromStringList(runs));
 }
 
 QString WindowMemory::folderFor(const QString& kind) const {
-  return QSettings().value(folderKey(kind)).toString();
+  return remembered().value(kFoldersKey).toObject().value(kind).toString();
 }
 
 void WindowMemory::rememberFolder(const QString& kind, const QString& folder) {
-  if (!kind.isEmpty() && !folder.isEmpty()) QSettings().setValue(folderKey(kind), folder);
+  if (kind.isEmpty() || folder.isEmpty()) return;
+  QJsonObject folders = remembered().value(kFoldersKey).toObject();
+  folders.insert(kind, folder);
+  rememberValue(kFoldersKey, folders);
 }
 
 QByteArray WindowMemory::windowGeometry() const {
-  return QSettings().value(kGeometryKey).toByteArray();
+  return QByteArray::fromBase64(remembered().value(kGeometryKey).toString().toLatin1());
 }
 
 void WindowMemory::rememberWindowGeometry(const QByteArray& geometry) {
-  QSettings().setValue(kGeometryKey, geometry);
+  rememberValue(kGeometryKey, QString::fromLatin1(geometry.toBase64()));
 }
 
 void WindowMemory::forgetAll() {
-  QSettings().clear();
+  remember({});
 }
 
 QString fileKind(const QString& pattern) {

@@ -1,8 +1,15 @@
 #pragma once
 
 // What the window remembers between sessions: its size and place, the run files loaded last, and
-// the folder last used for each kind of file. This is the window's own memory (QSettings, in the
-// desktop's usual place for it), not the program's settings files, which keep their format.
+// the folder last used for each kind of file. This is the window's own memory, not the program's
+// settings files, which keep their format.
+//
+// It is kept in a small file of its own, "<organisation>/<program>.json" in the desktop's folder
+// for settings (~/.config/QUELT/QUELT Analysis.json), read and written as every file of the
+// program is: written whole or not at all, a link at the name replaced and never written through,
+// never read through a link, and a pipe or device at the name passed over at once instead of
+// waited on. A file that cannot be read is an empty memory; one that cannot be written leaves the
+// memory as it was.
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +35,8 @@ public:
 
   // Forgets everything (tests start from nothing).
   static void forgetAll();
+  // The file the memory is kept in.
+  static QString file();
 };
 
 // The kind of file a dialog's pattern stands for ("*.csv" → "runs").
