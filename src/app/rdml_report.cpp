@@ -1,9 +1,9 @@
 #include "app/rdml_report.h"
 
 #include "app/cli_report.h"
+#include "import/rdml_selection.h"
 #include "text/json_text.h"
 #include "text/utf8_text.h"
-#include "import/rdml_selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 
 namespace quelt::app {
 
-using text::printable;
-using text::jsonString;
 using text::jsonNumber;
+using text::jsonString;
+using text::printable;
 
 namespace {
 

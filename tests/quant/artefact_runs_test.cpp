@@ -2,8 +2,8 @@
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "quant/channel_outcome.h"
-#include "session/search_inputs.h"
 #include "real_runs.h"
+#include "session/search_inputs.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,8 @@ protected:
       for (int method : {Method::LinearIntercept, Method::DifferentialPeak}) {
         SearchSettings s = session::readSearchSettings();
         s.method = method;
-        const ChannelOutcome o = findChannelOutcome(processed.blocks(), session::readRunFacts(), c, s);
+        const ChannelOutcome o =
+            findChannelOutcome(processed.blocks(), session::readRunFacts(), c, s);
         results[static_cast<std::size_t>(c)].call = o.call;
         results[static_cast<std::size_t>(c)].ttps[static_cast<std::size_t>(method)] = foundTtp(o);
       }
