@@ -181,9 +181,9 @@ def resolve_text(expression, path, code, sources):
     if m:
         return literal_runs(m.group(1))
     # A helper that builds the text: its fixed pieces.
-    call = re.fullmatch(r"(\w+)\s*\(.*\)", name, re.S)
+    call = re.fullmatch(r"(?:\w+::)*(\w+)\s*\(.*\)", name, re.S)
     if call:
-        body = function_body(code, call.group(1))
+        body = body_anywhere(call.group(1), code, sources)
         return literal_runs(body) or None
     # A variable handed in from elsewhere. Each case names where its texts are written.
     file = path.rsplit("/", 1)[-1]
@@ -201,7 +201,7 @@ def resolve_text(expression, path, code, sources):
             texts += [t for a in args for t in literal_runs(a)]
         return texts or None
     if file in ("calibration_model.cpp", "calibration_run.cpp") and name == "reason":
-        return returned_literals(function_body(code, "degenerateData"))
+        return returned_literals(body_anywhere("degenerateCalibrationData", code, sources))
     if file == "stage_guard.cpp" and name == "message":
         texts = []
         for p, c in sources.files.items():

@@ -29,25 +29,6 @@ bool allEqual(const Span& values) {
   return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
 }
 
-// A fit the model cannot take: the reason for the user, or empty when the data can be fitted.
-std::string degenerateData(const quant::CalibrationPoints& points) {
-  if (allEqual(points.concentrations()))
-    return "All calibration concentrations are equal: no model can be fitted. The model was "
-           "not changed";
-  if (allEqual(points.ratios()))
-    return "All calibration ratios are equal: the TTP ratio does not change with the "
-           "concentration. The model was not changed";
-  return {};
-}
-
-std::string gainRefused(double gain) {
-  std::ostringstream text;
-  text.precision(4);
-  text << "The fitted gain (" << gain << ") is not below -0.001: the TTP ratio must fall as the "
-       << "concentration rises. The model was not changed";
-  return text.str();
-}
-
 // R² of the model shown over the points.
 double rSquaredOf(const quant::CalibrationPoints& points, const quant::CalibrationLine& line) {
   std::array<double, quant::kCalibrationRows> fitted{};
@@ -65,20 +46,6 @@ void setTable(Settings& s, const quant::CalibrationRows& rows) {
       s.values.setCell(
           column, row,
           rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]);
-}
-
-// The run's path: the sequence file's folder and the name, always joined, with one separator.
-std::string runPath(const fs::path& folder, const std::string& name) {
-  std::string joined = folder.string();
-  if (!joined.empty() && joined.back() != fs::path::preferred_separator)
-    joined += static_cast<char>(fs::path::preferred_separator);
-  return joined + name;
-}
-
-fs::path absoluteOrAsGiven(const std::string& chosen) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(chosen, error);
-  return error ? fs::path(chosen) : absolute;
 }
 
 // The sequence's lines, each cut to the longest a line may be.
@@ -102,6 +69,24 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 } // namespace
 
+std::string degenerateCalibrationData(const quant::CalibrationPoints& points) {
+  if (allEqual(points.concentrations()))
+    return "All calibration concentrations are equal: no model can be fitted. The model was "
+           "not changed";
+  if (allEqual(points.ratios()))
+    return "All calibration ratios are equal: the TTP ratio does not change with the "
+           "concentration. The model was not changed";
+  return {};
+}
+
+std::string gainRefusedText(double gain) {
+  std::ostringstream text;
+  text.precision(4);
+  text << "The fitted gain (" << gain << ") is not below -0.001: the TTP ratio must fall as the "
+       << "concentration rises. The model was not changed";
+  return text.str();
+}
+
 quant::CalibrationRows Calibration::table() const {
   quant::CalibrationRows rows{};
   for (int row = 1; row <= settings::kCalibrationRows; ++row)
@@ -117,14 +102,14 @@ void fitModel(Calibration& c) {
     c.messages.push_back(text::error("At least 3 cal values are required to generate a model"));
     return;
   }
-  if (const std::string reason = degenerateData(points); !reason.empty()) {
+  if (const std::string reason = degenerateCalibrationData(points); !reason.empty()) {
     c.messages.push_back(text::error(reason));
     return;
   }
   const auto line = quant::leastSquaresLine(points.concentrations(), points.ratios());
   if (!line || !(line->gain <= kGainMaximum) || !std::isfinite(line->gain) ||
       !std::isfinite(line->offset)) {
-    c.messages.push_back(text::error(gainRefused(line ? line->gain : std::nan(""))));
+    c.messages.push_back(text::error(gainRefusedText(line ? line->gain : std::nan(""))));
     return;
   }
   c.settings.values.setNumber(Setting::ModelGain, line->gain);
@@ -144,7 +129,7 @@ Calibration calibrateSequence(const std::string& sequencePath, const std::string
                               const Settings& settings) {
   Calibration c;
   c.settings = settings;
-  const fs::path sequence = absoluteOrAsGiven(sequencePath);
+  const fs::path sequence = importing::absoluteOrAsGiven(sequencePath);
   // Only a regular file of a sequence's size is read: a folder, a pipe, a device or a file far
   // larger than any sequence counts as a file that cannot be opened.
   std::error_code error;
@@ -168,7 +153,8 @@ Calibration calibrateSequence(const std::string& sequencePath, const std::string
     const auto entry = importing::parseSequenceLine(line);
     if (!entry) continue;
     RunAnalysis run =
-        analyzeFile(runPath(sequence.parent_path(), entry->runName), negativePath, c.settings);
+        analyzeFile(importing::sequenceRunPath(sequence.parent_path(), entry->runName),
+                    negativePath, c.settings);
     c.messages.insert(c.messages.end(), run.messages.begin(), run.messages.end());
     const bool loaded = run.isLoaded();
     if (loaded) {

@@ -53,4 +53,10 @@ Calibration calibrateFromStandards(const std::string& path,
                                    std::vector<importing::StandardResult>& standards,
                                    const Settings& settings);
 
+// Why the calibration points cannot be fitted (all concentrations or all ratios equal), as the
+// Model button says it; empty when they can.
+std::string degenerateCalibrationData(const quant::CalibrationPoints& points);
+// Why a fitted gain is refused: it is not below the largest gain the model holds.
+std::string gainRefusedText(double gain);
+
 } // namespace quelt::analysis

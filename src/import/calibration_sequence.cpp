@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace quelt::importing {
 
@@ -42,6 +43,19 @@ std::optional<SequenceEntry> parseSequenceLine(std::string_view line) {
   if (length == 0) return std::nullopt;
   entry.runName = std::string(rest.substr(0, length));
   return entry;
+}
+
+std::string sequenceRunPath(const std::filesystem::path& folder, const std::string& name) {
+  std::string joined = folder.string();
+  if (!joined.empty() && joined.back() != std::filesystem::path::preferred_separator)
+    joined += static_cast<char>(std::filesystem::path::preferred_separator);
+  return joined + name;
+}
+
+std::filesystem::path absoluteOrAsGiven(const std::string& chosen) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+  return error ? std::filesystem::path(chosen) : absolute;
 }
 
 } // namespace quelt::importing

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,10 @@ inline constexpr std::uint64_t kMaxSequenceFileBytes = std::uint64_t{16} << 20;
 // The entry of a line: a finite number, a comma right after it, then one word (up to the next
 // blank). Nothing when either is missing.
 std::optional<SequenceEntry> parseSequenceLine(std::string_view line);
+
+// A listed run's path: the sequence file's folder and the name, always joined, with one separator.
+std::string sequenceRunPath(const std::filesystem::path& folder, const std::string& name);
+// The sequence file's path made absolute, or as given when that cannot be done.
+std::filesystem::path absoluteOrAsGiven(const std::string& chosen);
 
 } // namespace quelt::importing

@@ -1,5 +1,7 @@
 #include "session/calibration_model.h"
 
+#include "analysis/calibration_run.h"
+
 #include "numeric/fit.h"
 #include "panel/colors.h"
 #include "panel/dialogs.h"
@@ -48,30 +50,6 @@ int rowColor(RowKind kind) {
   return panel::Color::Red;
 }
 
-template <typename Span>
-bool allEqual(const Span& values) {
-  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
-}
-
-// A fit the model cannot take: the reason for the user, or empty when the data can be fitted.
-std::string degenerateData(const CalibrationPoints& points) {
-  if (allEqual(points.concentrations()))
-    return "All calibration concentrations are equal: no model can be fitted. The model was "
-           "not changed";
-  if (allEqual(points.ratios()))
-    return "All calibration ratios are equal: the TTP ratio does not change with the "
-           "concentration. The model was not changed";
-  return {};
-}
-
-std::string gainRefused(double gain) {
-  std::ostringstream text;
-  text.precision(4);
-  text << "The fitted gain (" << gain << ") is not below -0.001: the TTP ratio must fall as the "
-       << "concentration rises. The model was not changed";
-  return text.str();
-}
-
 double shownOr(int control, double fallback) {
   const double v = panel::getDouble(panel::mainpanel, control);
   return std::isfinite(v) ? v : fallback;
@@ -107,7 +85,7 @@ int Model(int, int control, int event, void*, int, int) {
   const auto fittedRatios = std::span(fitted).first(points.n);
 
   if (control == MP::Model) {
-    if (const std::string reason = degenerateData(points); !reason.empty()) {
+    if (const std::string reason = analysis::degenerateCalibrationData(points); !reason.empty()) {
       panel::messagePopup("Error", reason);
       return -1;
     }
@@ -116,7 +94,7 @@ int Model(int, int control, int event, void*, int, int) {
     const double gain = fit.coefficients[0];
     const double offset = fit.coefficients[1];
     if (!(gain <= kGainMaximum) || !std::isfinite(gain) || !std::isfinite(offset)) {
-      panel::messagePopup("Error", gainRefused(gain));
+      panel::messagePopup("Error", analysis::gainRefusedText(gain));
       return -1;
     }
     coefficients = {gain, offset};

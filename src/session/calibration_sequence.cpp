@@ -39,20 +39,6 @@ bool readLine(std::istream& in, std::string& line) {
   return any;
 }
 
-// The run's path: the sequence file's folder and the name, always joined, with one separator.
-std::string runPath(const fs::path& folder, const std::string& name) {
-  std::string joined = folder.string();
-  if (!joined.empty() && joined.back() != fs::path::preferred_separator)
-    joined += static_cast<char>(fs::path::preferred_separator);
-  return joined + name;
-}
-
-fs::path absoluteOrAsGiven(const std::string& chosen) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(chosen, error);
-  return error ? fs::path(chosen) : absolute;
-}
-
 // Loads, analyses and searches each listed run, one table row per run, up to six.
 void runSequence(std::istream& in, const fs::path& folder) {
   std::string line;
@@ -60,7 +46,7 @@ void runSequence(std::istream& in, const fs::path& folder) {
   while (runs < kCalibrationRows && readLine(in, line)) {
     const auto entry = parseSequenceLine(line);
     if (!entry) continue;
-    session::QUELTfilename = runPath(folder, entry->runName);
+    session::QUELTfilename = sequenceRunPath(folder, entry->runName);
     // With AutoAnalysis on the load returns only after the search has run.
     if (Load(0, MP::AutoCal, panel::Event::Commit, nullptr, 0, 0) != 0) break;
     ++runs;
