@@ -86,7 +86,7 @@ fi
 step "manual page, desktop entry, metainfo, completion"
 man -w quelt-analysis
 man -w quelt-analysis-window
-man -P cat quelt-analysis 2>/dev/null | grep -q '^EXIT STATUS' || fail "man quelt-analysis shows no EXIT STATUS"
+man -P cat quelt-analysis 2>/dev/null | grep '^EXIT STATUS' >/dev/null || fail "man quelt-analysis shows no EXIT STATUS"
 desktop-file-validate /usr/share/applications/$app.desktop && echo "desktop-file-validate: no findings"
 appstreamcli validate --no-net /usr/share/metainfo/$app.metainfo.xml
 bash -c 'source /usr/share/bash-completion/bash_completion

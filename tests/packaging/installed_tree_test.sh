@@ -40,8 +40,9 @@ odd_modes=$(find "$tree" \( -type d ! -perm 755 \) -o \( -type f ! -path '*/usr/
 [[ -z $odd_modes ]] || fail "files or folders with other modes than a package's: $odd_modes"
 [[ -z $(find "$tree" -name __pycache__) ]] || fail "Python caches installed"
 
-# The manual page is a whole compressed roff page; the window program's is a link to it.
-zcat "$tree/usr/share/man/man1/quelt-analysis.1.gz" | grep -q '^\.TH "QUELT-ANALYSIS" "1"' ||
+# The manual page is a whole compressed roff page; the window program's is a link to it. (grep reads
+# to the end: with -q it could stop early, and zcat's broken pipe would fail the check under pipefail.)
+zcat "$tree/usr/share/man/man1/quelt-analysis.1.gz" | grep '^\.TH "QUELT-ANALYSIS" "1"' >/dev/null ||
   fail "quelt-analysis.1.gz is not the manual page"
 if [[ $window == window ]]; then
   [[ $(readlink "$tree/usr/share/man/man1/quelt-analysis-window.1.gz") == quelt-analysis.1.gz ]] ||
