@@ -66,7 +66,7 @@ package-check: package
 # ThreadSanitizer: any data race stops the run.
 tsan: deps
 	cmake --preset tsan > /dev/null
-	cmake --build --preset tsan -j $(JOBS)
+	cmake --build --preset tsan -j $(JOBS) --target quelt_analysis_tests quelt_cli_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/tsan/tests/analysis/quelt_analysis_tests
 	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/cli/quelt_cli_tests \
 	  --gtest_filter='OrderedJobs.*:CommandLineJobs.*:CommandLineAnalyze.*'
