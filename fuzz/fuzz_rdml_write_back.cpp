@@ -14,6 +14,7 @@
 #include "import/rdml_writer.h"
 #include "import/xml_budget.h"
 #include "import/xml_check.h"
+#include "import/xml_text.h"
 
 #include <pugixml.hpp>
 
@@ -94,13 +95,16 @@ void requireSame(const rdml::Document& original, const rdml::Document& back,
       require(back.experiments[e].runs[r].reactions.size() == reactions.size(), "reactions lost");
       for (std::size_t i = 0; i < reactions.size(); ++i) {
         const rdml::Reaction& written = back.experiments[e].runs[r].reactions[i];
-        require(written.id == reactions[i].id && written.sample == reactions[i].sample &&
+        // Bytes an XML document cannot hold (the source was not well-formed to have them) are
+        // written as "\xNN", as everywhere this program writes XML.
+        require(written.id == importing::legalXmlText(reactions[i].id) &&
+                    written.sample == importing::legalXmlText(reactions[i].sample) &&
                     written.data.size() == reactions[i].data.size(),
                 "a reaction changed");
         for (std::size_t d = 0; d < reactions[i].data.size(); ++d) {
           const rdml::TargetData& was = reactions[i].data[d];
           const rdml::TargetData& is = written.data[d];
-          require(is.target == was.target && is.excluded == was.excluded,
+          require(is.target == importing::legalXmlText(was.target) && is.excluded == was.excluded,
                   "a target's data changed");
           // A Cq that could not be read is replaced by the one given, which may bring the data's
           // points (or a later number that cannot be read) to light.

@@ -11,10 +11,9 @@ seconds=$2
 shift 2
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  # fuzz_rdml_write_back is left out until the input in fuzz/findings/ is understood: run it by
-  # name (fuzz/run_fuzzers.sh BUILD SECONDS fuzz_rdml_write_back).
   targets=(fuzz_run_file_reader fuzz_run_load fuzz_column_format fuzz_settings_reader
-           fuzz_calibration_sequence fuzz_rdml_reader fuzz_plate_files fuzz_rdml_new_document)
+           fuzz_calibration_sequence fuzz_rdml_reader fuzz_plate_files fuzz_rdml_new_document
+           fuzz_rdml_write_back)
 fi
 jobs=${FUZZ_JOBS:-$(nproc)}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
