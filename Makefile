@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 # Everything the build, the tests and the tools need, from Debian's packages.
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev \
-            libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev libzip-dev libpugixml-dev \
             libcsv-dev libexpat1-dev nettle-dev libboost-dev fonts-dejavu-core poppler-utils xvfb xauth python3 \
             librsvg2-bin bash-completion
 FUZZ_PACKAGES := clang libclang-rt-14-dev

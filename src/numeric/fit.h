@@ -1,27 +1,10 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 namespace quelt::numeric {
 
-// Model y = f(x; coefficients).
-using ModelFunction = double (*)(double x, const double* coefficients, int count);
-
-struct FitResult {
-  std::vector<double> coefficients;
-  std::vector<double> fitted;  // model at each x with the final coefficients
-  double meanSquaredError = 0; // mean of (y - fitted)^2
-};
-
-// Levenberg-Marquardt least squares from the starting coefficients, at most maxIterations.
-// The start comes back unchanged (with its fitted values and error) when there are no
-// iterations, fewer points than coefficients, or the model is not finite at the start. When the
-// data cannot separate the coefficients (all x equal for a ln(x) model), the result is one of the
-// equally good fits. x and y are used up to the shorter of the two.
-FitResult nonlinearFit(std::span<const double> x, std::span<const double> y, ModelFunction model,
-                       std::span<const double> start, int maxIterations);
-
+// How well fitted values explain measured ones.
 struct GoodnessOfFit {
   double sse = 0;      // weighted sum of squared errors
   double rSquared = 0; // 1 - SSE / SST

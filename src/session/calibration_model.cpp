@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,7 +31,6 @@ namespace {
 namespace MP = panel::MainPanel;
 
 constexpr int kCoefficients = 2;
-constexpr int kFitIterations = 100;
 // The largest gain ModelGain holds. A fitted gain above it would be clamped on writing, which
 // would show a model that is not the fit; such a fit is refused instead.
 constexpr double kGainMaximum = -0.001;
@@ -89,10 +89,11 @@ int Model(int, int control, int event, void*, int, int) {
       panel::messagePopup("Error", reason);
       return -1;
     }
-    const numeric::FitResult fit = numeric::nonlinearFit(points.concentrations(), points.ratios(),
-                                                         &ModelFunct, coefficients, kFitIterations);
-    const double gain = fit.coefficients[0];
-    const double offset = fit.coefficients[1];
+    // The model is a straight line in ln(concentration): its least-squares fit has a closed form.
+    const std::optional<CalibrationLine> line =
+        leastSquaresLine(points.concentrations(), points.ratios());
+    const double gain = line ? line->gain : std::nan("");
+    const double offset = line ? line->offset : std::nan("");
     if (!(gain <= kGainMaximum) || !std::isfinite(gain) || !std::isfinite(offset)) {
       panel::messagePopup("Error", analysis::gainRefusedText(gain));
       return -1;
