@@ -4,6 +4,7 @@
 #include "import/rdml_plate.h"
 #include "import/rdml_xml.h"
 #include "import/xml_budget.h"
+#include "import/xml_text.h"
 
 #include <pugixml.hpp>
 
@@ -51,9 +52,12 @@ struct Unusable {
 };
 
 // A text the program reads (an id, a type, a unit), which is never longer than a name would be.
+// Its length is that of the text as this program writes it back (bytes XML cannot hold as
+// "\xNN", four times as long), so that every document read in reads again once written.
 std::string bounded(std::string text, std::string_view what, const pugi::xml_node& node,
                     const std::string& where) {
-  if (text.size() > kMaxTextBytes)
+  if (text.size() > kMaxTextBytes ||
+      (text.size() > kMaxTextBytes / 4 && legalXmlSize(text) > kMaxTextBytes))
     fail("The RDML document has a <" + std::string(localName(node)) + "> " + std::string(what) +
          " longer than " + std::to_string(kMaxTextBytes) + " bytes" + where);
   return text;

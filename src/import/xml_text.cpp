@@ -112,6 +112,18 @@ std::string legalXmlText(std::string_view text) {
   return out;
 }
 
+std::size_t legalXmlSize(std::string_view text) {
+  std::size_t size = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Character c = characterAt(text, at);
+    const bool legal = c.length != 0 && allowedInXml(c.value);
+    const std::size_t length = c.length == 0 ? 1 : c.length;
+    size += legal ? length : 4 * length; // "\xNN" for each byte
+    at += length;
+  }
+  return size;
+}
+
 void appendXmlContent(std::string& out, std::string_view text) {
   appendLegal(out, text, contentReference);
 }

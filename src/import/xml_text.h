@@ -3,6 +3,7 @@
 // Text on its way into an XML document this program writes: made legal XML 1.0, and escaped for
 // element content or an attribute value.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace quelt::importing {
 // other than tab, line feed and carriage return, and the characters U+FFFE and U+FFFF. Anything
 // else is kept as it is.
 std::string legalXmlText(std::string_view text);
+// legalXmlText(text).size(), without making it.
+std::size_t legalXmlSize(std::string_view text);
 
 // Appends legalXmlText(text) escaped for element content: "&", "<" and ">" as references, and a
 // carriage return as one so that it reads back as itself.

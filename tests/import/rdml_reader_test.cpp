@@ -201,6 +201,9 @@ TEST(RdmlReader, EveryMalformedDocumentGetsItsOwnMessage) {
        "The RDML document has data without a target (reaction '1' of run 'R')"},
       {rdmlXml("1.1", "", "<run id='" + std::string(1025, 'r') + "'></run>"),
        "The RDML document has a <run> id longer than 1024 bytes (experiment 'E')"},
+      // 300 bytes that are not UTF-8 would be written back as 1200 ("\xNN" each).
+      {rdmlXml("1.1", "", "<run id='" + std::string(300, '\xA5') + "'></run>"),
+       "The RDML document has a <run> id longer than 1024 bytes (experiment 'E')"},
       {rdmlXml("1.1", "<sample id='S'><type>" + std::string(2000, 't') + "</type></sample>", ""),
        "The RDML document has a <type> text longer than 1024 bytes (sample 'S')"},
       {std::string("\xFF\xFE<\0r\0d\0m\0l\0/\0>\0", 16),

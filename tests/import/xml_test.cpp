@@ -113,8 +113,10 @@ TEST(XmlText, WhatXmlCannotHoldIsWrittenAsItsBytes) {
       {"not characters \xef\xbf\xbe\xef\xbf\xbf", "not characters \\xef\\xbf\\xbe\\xef\\xbf\\xbf"},
       {"c1 \xc2\x85 del \x7f", "c1 \xc2\x85 del \x7f"}, // allowed in XML 1.0
   };
-  for (const auto& [text, legal] : cases)
+  for (const auto& [text, legal] : cases) {
     EXPECT_EQ(legalXmlText(text), legal) << text;
+    EXPECT_EQ(legalXmlSize(text), legal.size()) << text;
+  }
   std::string content, attribute;
   appendXmlContent(content, "a<b>&c\"d'\te\nf\rg\x01");
   appendXmlAttribute(attribute, "a<b>&c\"d'\te\nf\rg\x01");
