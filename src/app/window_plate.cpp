@@ -135,6 +135,12 @@ std::string wellRunName(const WindowPlate& p, std::size_t index) {
 }
 
 int loadWell(const WindowPlate& p, std::size_t index) {
+  // The column format may have been changed since the plate was opened: the well is read on the
+  // plate's axis all the same.
+  analysis::Settings settings = panelSettings();
+  assign(settings, analysis::plateFixedValues(p.plate));
+  analysis::settingsChanged(settings);
+  showOnPanel(settings);
   const std::string name = wellRunName(p, index);
   panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   session::QUELTfilename = p.source;

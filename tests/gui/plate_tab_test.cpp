@@ -122,6 +122,13 @@ TEST_F(PlateWindow, ClickingAWellLoadsItAsTheRun) {
   QTest::mouseClick(tab->wells().view().viewport(), Qt::LeftButton, {},
                     tab->wells().view().visualRect(firstRow).center());
   EXPECT_EQ(text(MP::Filename), "qpcr_rnasep_standards.rdml A5 RNase P");
+  EXPECT_EQ(tab->grid().selectedWells(), std::vector{indexOf("A5")});
+
+  // Another column format chosen since: the well is still read on the plate's axis.
+  commitText(MP::Columns, "950,4|0:1,2,4,1,3,4");
+  click("A4");
+  EXPECT_EQ(text(MP::Columns), "60000,2|0:1,2");
+  EXPECT_NEAR(value(MP::TTPChanA), *result("A4").ttp, 1e-9);
 }
 
 // Ctrl-click adds and removes wells, a header takes its whole row or column, a drag a rectangle;

@@ -56,6 +56,13 @@ void PlateGrid::clearSelection() {
   emit selectionChanged();
 }
 
+void PlateGrid::selectOnly(std::size_t index) {
+  selected_.clear();
+  for (const Cell& cell : cells_)
+    if (cell.index == index) selected_.insert({cell.row, cell.column});
+  update();
+}
+
 int PlateGrid::cellSize() const {
   const int across = (width() - kHeader - 1) / columns_;
   const int down = (height() - kHeader - 1) / rows_;

@@ -42,6 +42,8 @@ public:
   // The plate indices of the selected wells, in the grid's order (row by row).
   std::vector<std::size_t> selectedWells() const;
   void clearSelection();
+  // The well alone selected, as a click selects it, without a signal.
+  void selectOnly(std::size_t index);
 
   // Where a well is drawn, and the headers of a row and a column, in widget coordinates.
   QRect cellRect(int row, int column) const;

@@ -263,6 +263,9 @@ bool PlateTab::loadWell(std::size_t index) {
     QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(error.what()));
   }
   window_.sync();
+  const std::vector<std::size_t> selected = grid_->selectedWells();
+  if (std::find(selected.begin(), selected.end(), index) == selected.end())
+    grid_->selectOnly(index);
   overlay_->show(plate_->plate, plate_->summary, {index});
   return loaded == 0;
 }

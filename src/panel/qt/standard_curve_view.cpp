@@ -114,6 +114,9 @@ StandardCurveView::StandardCurveView(QWidget* parent)
   plot_->xAxis->setNumberFormat(QStringLiteral("eb"));
   plot_->xAxis->setNumberPrecision(0);
   plot_->legend->setVisible(true);
+  QFont small = plot_->legend->font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  plot_->legend->setFont(small);
   figures_->setObjectName(QStringLiteral("StandardCurveFigures"));
   figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   figures_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -191,6 +194,8 @@ void StandardCurveView::show(const plate::PlateSummary& s, const std::string& ta
                                                : " (" + QString::fromStdString(curve->unit) + ")"));
   plot_->yAxis->setLabel(curve->ttpUnit == plate::TtpUnit::Cycle ? tr("TTP (cycles)")
                                                                  : tr("TTP (min)"));
+  for (QCPGraph* graph : {fitted, left, others})
+    if (graph->dataCount() == 0) graph->removeFromLegend();
   plot_->xAxis->setRange(low / 3.0, high * 3.0);
   plot_->yAxis->rescale();
   const QCPRange y = plot_->yAxis->range();
