@@ -10,6 +10,7 @@
 #include "panel/qt/plate_grid.h"
 #include "panel/qt/plate_tab.h"
 #include "panel/qt/plate_window.h"
+#include "panel/toolkit.h"
 
 #include "qt_bench_main.h"
 
@@ -94,8 +95,13 @@ public:
     app::shutDown();
     std::filesystem::remove_all(folder);
   }
+  // Open, then the wells analysed on their threads and shown.
   bool open() {
-    return tab->openTable((folder / "plate.csv").string(), (folder / "layout.csv").string());
+    if (!tab->openTable((folder / "plate.csv").string(), (folder / "layout.csv").string()))
+      return false;
+    while (tab->busy())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return true;
   }
 
   std::filesystem::path folder;

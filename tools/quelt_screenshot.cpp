@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
       window.showCalibrationAction().setChecked(true);
     }
     if (options->plate && plateTab && plateTab->openRdml(*options->plate, {*options->target})) {
+      while (plateTab->busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
       plateTab->views().setCurrentWidget(&plateTab->curve());
       const auto& wells = plateTab->plate()->plate.wells;
       for (std::size_t i = 0; options->well && i < wells.size(); ++i)

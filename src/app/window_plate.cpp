@@ -1,6 +1,7 @@
 #include "app/window_plate.h"
 
 #include "analysis/plate_settings.h"
+#include "app/ordered_jobs.h"
 #include "app/program_state.h"
 #include "app/settings_file.h"
 #include "import/plate_files.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace quelt::app {
 
@@ -44,15 +46,6 @@ void assign(analysis::Settings& s, const std::vector<analysis::NamedValue>& valu
 // is analysed as the plate analysed it.
 void showOnPanel(const analysis::Settings& s) {
   if (s.values != panel::panelSettingValues(viewMode)) applySettingsText(analysis::settingsText(s));
-}
-
-void analyseWith(WindowPlate& p, analysis::Settings settings) {
-  assign(settings, analysis::plateFixedValues(p.plate));
-  analysis::settingsChanged(settings);
-  showOnPanel(settings);
-  p.settings = std::move(settings);
-  p.wells = analysis::analyzeWells(p.plate, p.settings);
-  summarize(p);
 }
 
 } // namespace
@@ -98,14 +91,28 @@ std::variant<WindowPlate, plate::Problem> tablePlate(const std::string& table,
   return p;
 }
 
-void analysePlateWithStartValues(WindowPlate& p) {
+void settleSettings(WindowPlate& p, bool startValues) {
   analysis::Settings settings = panelSettings();
-  assign(settings, analysis::plateStartValues(p.plate));
-  analyseWith(p, std::move(settings));
+  if (startValues) assign(settings, analysis::plateStartValues(p.plate));
+  assign(settings, analysis::plateFixedValues(p.plate));
+  analysis::settingsChanged(settings);
+  showOnPanel(settings);
+  p.settings = std::move(settings);
 }
 
-void analysePlate(WindowPlate& p) {
-  analyseWith(p, panelSettings());
+std::vector<analysis::WellAnalysis> analyseWells(const WindowPlate& p) {
+  std::vector<analysis::WellAnalysis> wells;
+  wells.reserve(p.plate.wells.size());
+  inOrder<analysis::WellAnalysis>(
+      p.plate.wells.size(), std::max(1u, std::thread::hardware_concurrency()),
+      [&](std::size_t i) { return analysis::analyzeWell(p.plate.wells[i], p.settings); },
+      [&](std::size_t, analysis::WellAnalysis w) { wells.push_back(std::move(w)); });
+  return wells;
+}
+
+void takeWells(WindowPlate& p, std::vector<analysis::WellAnalysis> wells) {
+  p.wells = std::move(wells);
+  summarize(p);
 }
 
 void summarize(WindowPlate& p) {

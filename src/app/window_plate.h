@@ -42,13 +42,18 @@ std::variant<WindowPlate, plate::Problem> rdmlPlate(const std::string& path,
 std::variant<WindowPlate, plate::Problem> tablePlate(const std::string& table,
                                                      const std::string& layout);
 
-// Opening a plate: the plate's start values (the automatic threshold, a search to the end of its
-// curves, cycle widths on a cycle axis) and its column format set on the panel as a settings
-// load sets them, so that the panel shows what the wells are analysed with and a well loaded
-// as the run is analysed alike; then every well analysed and the plate summarized.
-void analysePlateWithStartValues(WindowPlate& plate);
-// Again with the panel's settings as they are now, the plate's column format kept.
-void analysePlate(WindowPlate& plate);
+// Analysing a plate, in three steps so that the wells can be analysed off the window's thread:
+// 1. (the window's thread) the settings the wells are analysed with, set on the panel as a
+//    settings load sets them, so that the panel shows them and a well loaded as the run is
+//    analysed alike: the panel's settings, with `startValues` first the plate's start values (the
+//    automatic threshold, a search to the end of its curves, cycle widths on a cycle axis), then
+//    the plate's column format;
+void settleSettings(WindowPlate& plate, bool startValues);
+// 2. (any thread) every well analysed with those settings, on as many threads as the machine
+//    has cores; it reads the plate and its settings only;
+std::vector<analysis::WellAnalysis> analyseWells(const WindowPlate& plate);
+// 3. (any thread) the wells taken in and the plate summarized.
+void takeWells(WindowPlate& plate, std::vector<analysis::WellAnalysis> wells);
 // The figures again after a well was excluded or included: no well is analysed again.
 void summarize(WindowPlate& plate);
 // Excludes or includes the well of the plate's well index (every entry of that well name).

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -43,7 +44,15 @@ protected:
     tab = &panel::qt::addPlateWindow(*window, &report::writePlateReport);
   }
 
-  void openRnaseP() { ASSERT_TRUE(tab->openRdml(rdml.string(), {kTarget})); }
+  void openRnaseP() {
+    ASSERT_TRUE(tab->openRdml(rdml.string(), {kTarget}));
+    waitForWells();
+  }
+  // The wells are analysed off the window's thread.
+  void waitForWells() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->busy(); }, 60000));
+    ASSERT_NE(tab->plate(), nullptr);
+  }
 
   std::size_t indexOf(const std::string& well) const {
     const auto& wells = tab->plate()->plate.wells;
@@ -152,6 +161,11 @@ TEST_F(PlateWindow, SelectedWellsAreOverlaidWithTheirTtps) {
                     tab->grid().columnHeaderRect(1).center());
   EXPECT_EQ(tab->grid().selectedWells().size(), 10u); // and B2, C2 with A2 already in
 
+  tab->selectSample(indexOf("B2")); // the three wells of 10000 copies
+  EXPECT_EQ(tab->grid().selectedWells(),
+            (std::vector{indexOf("B2"), indexOf("B3"), indexOf("B4")}));
+  EXPECT_EQ(tab->overlay().curveCount(), 3);
+
   QTest::mousePress(&tab->grid(), Qt::LeftButton, {}, centre("B2"));
   QTest::mouseMove(&tab->grid(), centre("C4"));
   QTest::mouseRelease(&tab->grid(), Qt::LeftButton, {}, centre("C4"));
@@ -177,6 +191,12 @@ TEST_F(PlateWindow, ExcludingAWellMakesEveryFigureAgain) {
     if (tab->wells().view().model()->headerData(c, Qt::Horizontal).toString() == "excluded")
       markedExcluded = tab->wells().shownText(0, c) == "yes";
   EXPECT_TRUE(markedExcluded);
+  // Analysed again with the same settings, the exclusion stays and nothing else changes.
+  const std::string excluded = plate::plateJson(tab->plate()->summary);
+  QTest::mouseClick(tab->findChild<QPushButton*>("PlateAnalyseAgain"), Qt::LeftButton);
+  EXPECT_TRUE(tab->busy());
+  waitForWells();
+  EXPECT_EQ(plate::plateJson(tab->plate()->summary), excluded);
   tab->setExcluded(indexOf("B2"), false);
   EXPECT_EQ(plate::plateJson(tab->plate()->summary), before);
   EXPECT_EQ(tab->curve().figuresText(), figures);
@@ -255,7 +275,8 @@ TEST_F(PlateWindow, OpenPlateReadsAPlateTableWithItsLayout) {
   dialogs().answer((dir / "lamp.csv").string());
   dialogs().answer((dir / "layout.csv").string());
   open->trigger();
-  ASSERT_NE(tab->plate(), nullptr);
+  EXPECT_TRUE(tab->busy());
+  waitForWells();
   EXPECT_EQ(tab->grid().cells().size(), 3u);
   EXPECT_EQ(tab->target(), "lamp");
   EXPECT_EQ(result("A1").call, quant::Call::Positive);

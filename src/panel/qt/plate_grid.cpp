@@ -63,6 +63,15 @@ void PlateGrid::selectOnly(std::size_t index) {
   update();
 }
 
+void PlateGrid::selectWells(const std::vector<std::size_t>& indices) {
+  selected_.clear();
+  for (const Cell& cell : cells_)
+    if (std::find(indices.begin(), indices.end(), cell.index) != indices.end())
+      selected_.insert({cell.row, cell.column});
+  update();
+  emit selectionChanged();
+}
+
 int PlateGrid::cellSize() const {
   const int across = (width() - kHeader - 1) / columns_;
   const int down = (height() - kHeader - 1) / rows_;
@@ -241,7 +250,10 @@ void PlateGrid::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* action = menu.addAction(excluded ? tr("Include well") : tr("Exclude well"));
   action->setToolTip(tr("Leave the well out of the plate's figures, or take it back in"));
-  if (menu.exec(event->globalPos()) == action) emit exclusionRequested(index, !excluded);
+  QAction* sample = menu.addAction(tr("Select all wells of this sample"));
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == action) emit exclusionRequested(index, !excluded);
+  if (chosen == sample) emit sampleRequested(index);
 }
 
 bool PlateGrid::event(QEvent* event) {

@@ -3,7 +3,8 @@
 // The plate map of the Plate tab: the wells of one target on the plate's 96 or 384 grid, each
 // coloured by its call and marked with its sample type, a flagged well with a red corner, an
 // outlier ringed, an excluded one crossed out. A click chooses a well; Ctrl-click, a drag or a
-// row or column header selects several; the context menu excludes or includes a well.
+// row or column header selects several; the context menu excludes or includes a well, or
+// selects every well of its sample.
 
 #include <QColor>
 #include <QString>
@@ -44,6 +45,8 @@ public:
   void clearSelection();
   // The well alone selected, as a click selects it, without a signal.
   void selectOnly(std::size_t index);
+  // These wells selected (those on the map), as a drag selects them.
+  void selectWells(const std::vector<std::size_t>& indices);
 
   // Where a well is drawn, and the headers of a row and a column, in widget coordinates.
   QRect cellRect(int row, int column) const;
@@ -59,6 +62,8 @@ signals:
   void wellActivated(std::size_t index); // a double click
   void selectionChanged();
   void exclusionRequested(std::size_t index, bool exclude);
+  // "Select all wells of this sample" from the context menu.
+  void sampleRequested(std::size_t index);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,12 +69,13 @@ PlateTab::PlateTab(MainWindow& window, PlateReportWriter writeReport, QWidget* p
       curve_(new StandardCurveView), overlay_(new PlateOverlay) {
   setObjectName(QStringLiteral("PlateTab"));
   title_->setObjectName(QStringLiteral("PlateTitle"));
-  title_->setText(tr("No plate open: File > Open Plate… (Ctrl+Shift+P)"));
+  refresh();
   title_->setToolTip(tr("The plate shown here, and the axis its TTPs are counted on"));
   targets_->setObjectName(QStringLiteral("PlateTarget"));
   targets_->setToolTip(tr("The target whose wells the map and the standard curve show"));
-  auto* open = button(tr("Open Plate…"), "PlateOpen",
-                      tr("Open an RDML run or a plate table with its layout (Ctrl+Shift+P)"));
+  auto* open = open_ =
+      button(tr("Open Plate…"), "PlateOpen",
+             tr("Open an RDML run or a plate table with its layout (Ctrl+Shift+P)"));
   again_ = button(tr("Analyse Again"), "PlateAnalyseAgain",
                   tr("Analyse every well again with the settings on the panel now"));
   report_ = button(tr("Save Plate Report…"), "PlateSaveReport",
@@ -125,13 +127,21 @@ PlateTab::PlateTab(MainWindow& window, PlateReportWriter writeReport, QWidget* p
           [this] { window_.graphTabs().setCurrentIndex(0); });
   connect(grid_, &PlateGrid::selectionChanged, this, &PlateTab::showSelection);
   connect(grid_, &PlateGrid::exclusionRequested, this, &PlateTab::setExcluded);
+  connect(grid_, &PlateGrid::sampleRequested, this, &PlateTab::selectSample);
   connect(wells_, &PlateResultsTable::wellChosen, this, [this](std::size_t i) { loadWell(i); });
   connect(wells_, &PlateResultsTable::exclusionRequested, this, &PlateTab::setExcluded);
 }
 
-PlateTab::~PlateTab() = default;
+// A worker still analysing reads the pending plate: it finishes before the tab goes.
+PlateTab::~PlateTab() {
+  if (worker_) {
+    worker_->wait();
+    delete worker_;
+  }
+}
 
 void PlateTab::openPlate() {
+  if (busy()) return;
   const auto path = panel::dialogs().openFile("Open Plate", "*.rdml;*.rdm;*.xml;*.csv;*.tsv;*.txt");
   if (!path || path->empty()) return;
   if (isRdmlName(*path)) {
@@ -152,6 +162,7 @@ void PlateTab::openPlate() {
 }
 
 bool PlateTab::openRdml(const std::string& path, const std::vector<std::string>& targets) {
+  if (busy()) return false;
   auto read = app::readRdmlDocument(path);
   if (auto* problem = std::get_if<plate::Problem>(&read)) {
     panel::messagePopup("Error", "The RDML file could not be read", problem->text);
@@ -161,6 +172,7 @@ bool PlateTab::openRdml(const std::string& path, const std::vector<std::string>&
 }
 
 bool PlateTab::openTable(const std::string& table, const std::string& layout) {
+  if (busy()) return false;
   return open(app::tablePlate(table, layout));
 }
 
@@ -170,33 +182,73 @@ bool PlateTab::open(std::variant<app::WindowPlate, plate::Problem> read) {
     window_.sync();
     return false;
   }
-  auto fresh = std::make_unique<app::WindowPlate>(std::get<app::WindowPlate>(std::move(read)));
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  app::analysePlateWithStartValues(*fresh);
+  startAnalysis(std::make_unique<app::WindowPlate>(std::get<app::WindowPlate>(std::move(read))),
+                true);
+  return true;
+}
+
+void PlateTab::analyseAgain() {
+  if (!plate_ || busy()) return;
+  auto again = std::make_unique<app::WindowPlate>(*plate_);
+  again->wells.clear();
+  startAnalysis(std::move(again), false);
+}
+
+// The settings go on the panel here; the wells are analysed on a worker so that the window
+// stays responsive for plates of many wells and long curves.
+void PlateTab::startAnalysis(std::unique_ptr<app::WindowPlate> pending, bool isNew) {
+  app::settleSettings(*pending, isNew);
+  window_.sync();
+  pending_ = std::move(pending);
+  pendingIsNew_ = isNew;
+  title_->setText(tr("Analysing the %1 wells of %2…")
+                      .arg(pending_->plate.wells.size())
+                      .arg(QString::fromStdString(
+                          std::filesystem::path(pending_->source).filename().string())));
+  for (QPushButton* b : {open_, again_, report_})
+    b->setEnabled(false);
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  const app::WindowPlate* plate = pending_.get();
+  worker_ = QThread::create([this, plate] {
+    try {
+      analysed_ = app::analyseWells(*plate);
+    } catch (const std::exception& error) {
+      failure_ = error.what();
+    }
+  });
+  connect(worker_, &QThread::finished, this, &PlateTab::finishAnalysis, Qt::QueuedConnection);
+  worker_->start();
+}
+
+void PlateTab::finishAnalysis() {
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
   QGuiApplication::restoreOverrideCursor();
-  plate_ = std::move(fresh);
-  grid_->clearSelection();
-  {
+  open_->setEnabled(true);
+  const bool isNew = pendingIsNew_;
+  if (!failure_.empty()) {
+    panel::messagePopup("Error", "The plate could not be analysed", failure_);
+    failure_.clear();
+    pending_.reset();
+  } else {
+    app::takeWells(*pending_, std::move(analysed_));
+    plate_ = std::move(pending_);
+  }
+  analysed_.clear();
+  again_->setEnabled(plate_ != nullptr);
+  report_->setEnabled(plate_ != nullptr);
+  if (plate_ && isNew) {
+    grid_->clearSelection();
     const QSignalBlocker quiet(targets_);
     targets_->clear();
     for (const std::string& t : plate_->targets)
       targets_->addItem(QString::fromStdString(t));
   }
-  again_->setEnabled(true);
-  report_->setEnabled(true);
   refresh();
   window_.sync();
-  emit opened();
-  return true;
-}
-
-void PlateTab::analyseAgain() {
-  if (!plate_) return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  app::analysePlate(*plate_);
-  QGuiApplication::restoreOverrideCursor();
-  refresh();
-  window_.sync();
+  if (plate_ && isNew) emit opened();
+  emit analysed();
 }
 
 std::string PlateTab::target() const {
@@ -208,7 +260,10 @@ void PlateTab::chooseTarget(const std::string& target) {
 }
 
 void PlateTab::refresh() {
-  if (!plate_) return;
+  if (!plate_) {
+    title_->setText(tr("No plate open: File > Open Plate… (Ctrl+Shift+P)"));
+    return;
+  }
   const QString axis = QString::fromUtf8(plate::axisUnit(plate_->plate.axis).data());
   title_->setText(
       tr("%1: %2 wells, axis %3")
@@ -255,7 +310,7 @@ void PlateTab::showSelection() {
 }
 
 bool PlateTab::loadWell(std::size_t index) {
-  if (!plate_ || index >= plate_->plate.wells.size()) return false;
+  if (!plate_ || busy() || index >= plate_->plate.wells.size()) return false;
   int loaded = -1;
   try {
     loaded = app::loadWell(*plate_, index);
@@ -271,9 +326,20 @@ bool PlateTab::loadWell(std::size_t index) {
 }
 
 void PlateTab::setExcluded(std::size_t index, bool excluded) {
-  if (!plate_ || index >= plate_->plate.wells.size()) return;
+  if (!plate_ || busy() || index >= plate_->plate.wells.size()) return;
   app::setExcluded(*plate_, index, excluded);
   refresh();
+}
+
+void PlateTab::selectSample(std::size_t index) {
+  if (!plate_ || index >= plate_->plate.wells.size()) return;
+  const plate::Well& chosen = plate_->plate.wells[index];
+  std::vector<std::size_t> same;
+  for (std::size_t i = 0; i < plate_->plate.wells.size(); ++i)
+    if (plate_->plate.wells[i].sample == chosen.sample &&
+        plate_->plate.wells[i].target == chosen.target)
+      same.push_back(i);
+  grid_->selectWells(same);
 }
 
 void PlateTab::saveReport() {

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QThread;
 
 namespace quelt::panel::qt {
 
@@ -41,14 +42,19 @@ public:
   // File > Open Plate...: asks for an RDML file (then its targets) or a plate table (then its
   // layout), and opens it.
   void openPlate();
-  // Opens the plate of these files, as the dialogs would; false after a message saying why not.
+  // Opens the plate of these files, as the dialogs would: the plate is read and its wells are
+  // analysed on other threads, the tab showing the plate when they are done (busy() until then).
+  // False after a message saying why the plate cannot be read, or while another is analysed.
   bool openRdml(const std::string& path, const std::vector<std::string>& targets);
   bool openTable(const std::string& table, const std::string& layout);
-  // Every well analysed again with the panel's settings as they are now.
+  // Every well analysed again with the panel's settings as they are now, as an opening is.
   void analyseAgain();
+  bool busy() const { return worker_ != nullptr; }
   // Loads the well as the window's run; the overlay shows it.
   bool loadWell(std::size_t index);
   void setExcluded(std::size_t index, bool excluded);
+  // Selects every well of the well's sample and target: their curves overlaid.
+  void selectSample(std::size_t index);
   // Save Plate Report...: asks where, then writes the report whole.
   void saveReport();
   bool saveReportTo(const std::filesystem::path& path);
@@ -66,11 +72,15 @@ public:
   QTabWidget& views() const { return *views_; }
 
 signals:
-  // A plate was opened: the window shows this tab.
+  // A plate was opened and analysed: the window shows this tab.
   void opened();
+  // The wells of an opened plate, or analysed again, are done and shown.
+  void analysed();
 
 private:
   bool open(std::variant<app::WindowPlate, plate::Problem> read);
+  void startAnalysis(std::unique_ptr<app::WindowPlate> pending, bool startValues);
+  void finishAnalysis();
   void refresh();
   void fillGrid();
   void fillTables();
@@ -79,6 +89,13 @@ private:
   MainWindow& window_;
   PlateReportWriter writeReport_;
   std::unique_ptr<app::WindowPlate> plate_;
+  // The plate whose wells are being analysed on the worker, and what the worker gives back.
+  std::unique_ptr<app::WindowPlate> pending_;
+  bool pendingIsNew_ = false;
+  std::vector<analysis::WellAnalysis> analysed_;
+  std::string failure_;
+  QThread* worker_ = nullptr;
+  QPushButton* open_;
   QLabel* title_;
   QComboBox* targets_;
   QPushButton* again_;
