@@ -15,6 +15,7 @@
 #include "qt_bench_main.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -95,12 +96,14 @@ public:
     app::shutDown();
     std::filesystem::remove_all(folder);
   }
-  // Open, then the wells analysed on their threads and shown.
+  // Open, then the wells analysed on their threads and shown: the window's thread waits in its
+  // event loop, as it does for a user.
   bool open() {
+    QEventLoop loop;
+    QObject::connect(tab, &panel::qt::PlateTab::analysed, &loop, &QEventLoop::quit);
     if (!tab->openTable((folder / "plate.csv").string(), (folder / "layout.csv").string()))
       return false;
-    while (tab->busy())
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (tab->busy()) loop.exec();
     return true;
   }
 
@@ -118,7 +121,13 @@ void BM_OpenPlateToMapDrawn(benchmark::State& state) {
   }
   state.counters["wells"] = kWells;
 }
-BENCHMARK(BM_OpenPlateToMapDrawn)->Arg(40)->Arg(300)->Unit(benchmark::kMillisecond);
+// The CPU time is that of every thread: the wells' analysis runs on the worker threads.
+BENCHMARK(BM_OpenPlateToMapDrawn)
+    ->Arg(40)
+    ->Arg(300)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A click on the next well, with the run's graphs in front: loaded, analysed, both graphs drawn.
 void BM_ClickWellToGraphsDrawn(benchmark::State& state) {
