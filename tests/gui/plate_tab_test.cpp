@@ -17,12 +17,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -200,6 +202,31 @@ TEST_F(PlateWindow, ExcludingAWellMakesEveryFigureAgain) {
   tab->setExcluded(indexOf("B2"), false);
   EXPECT_EQ(plate::plateJson(tab->plate()->summary), before);
   EXPECT_EQ(tab->curve().figuresText(), figures);
+}
+
+// Right-click a well on the map and choose from its menu, as a user does.
+void chooseFromContextMenu(PlateGrid& grid, QPoint at, int item) {
+  QTimer::singleShot(0, [item] {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i <= item; ++i)
+      QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.mapToGlobal(at));
+  QApplication::sendEvent(&grid, &event);
+}
+
+TEST_F(PlateWindow, TheMapsContextMenuExcludesAndSelectsASample) {
+  openRnaseP();
+  chooseFromContextMenu(tab->grid(), centre("C3"), 0);
+  EXPECT_TRUE(result("C3").excluded);
+  EXPECT_TRUE(cell("C3").excluded);
+  chooseFromContextMenu(tab->grid(), centre("A5"), 1);
+  EXPECT_EQ(tab->grid().selectedWells(),
+            (std::vector{indexOf("A4"), indexOf("A5"), indexOf("A6")}));
+  chooseFromContextMenu(tab->grid(), centre("C3"), 0);
+  EXPECT_FALSE(result("C3").excluded);
 }
 
 // The table sorts numbers as numbers, filters, copies the selection and saves the wells.csv of
