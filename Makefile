@@ -121,6 +121,8 @@ screenshot: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-laptop.png --screen 1366x768 $(SCREENSHOT_RUN)
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-calibration.png --screen 1366x768 \
 	  --settings examples/settings/calibrated_model.ini --calibration examples/unknown_sample.csv
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/quelt_screenshot docs/screenshot-plate.png --screen 1366x768 \
+	  --plate tests/data/rdml/qpcr_rnasep_standards.rdml --target "RNase P" --well A4
 
 # Stage benchmarks, the side-by-side comparison with the NumPy/SciPy pipeline and the batch goals;
 # writes the table into bench/README.md. BENCH_ARGS=--quick for a shorter first look;

@@ -46,7 +46,8 @@ STAGES = ["Load", "Filter", "Crop", "Analyze", "Search", "Redraw", "WholeAnalysi
 SCIPY_STAGE = {"Load": "load", "Filter": "filter", "Crop": "crop", "Analyze": "analyse",
                "Search": "search", "WholeAnalysis": "whole"}
 OTHER_BENCHES = ["quelt_bench_numeric", "quelt_bench_import", "quelt_bench_pipeline",
-                 "quelt_bench_plate", "quelt_bench_plot", "quelt_bench_gui", "quelt_bench_report"]
+                 "quelt_bench_plate", "quelt_bench_plot", "quelt_bench_gui", "quelt_bench_plate_window",
+                 "quelt_bench_report"]
 
 
 def rel(path) -> str:

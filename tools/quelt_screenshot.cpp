@@ -1,14 +1,16 @@
 // Writes a PNG of the program's window, drawn offscreen:
 //
 //   quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] [--negative NEG.csv] [--manual]
-//                    [--calibration] [RUN.csv]
+//                    [--calibration] [--plate FILE.rdml --target NAME [--well WELL]] [RUN.csv]
 //
 // The program starts as usual; a settings file, a negative file and a run are then loaded through
 // the same callbacks a user's clicks reach, with the file dialogs answered from the command line.
 // A run is loaded with automatic analysis on unless --manual is given. With --screen the window
 // opens as it would on a screen of that size (less a 40-pixel desktop panel and a 30-pixel title
 // bar); without it, at the panel's own size. With --calibration the run's concentration is
-// estimated and the calibration plot's tab is in front. The window's memory of earlier sessions is
+// estimated and the calibration plot's tab is in front. With --plate the RDML plate of that target
+// is opened in the Plate tab (in front, its standard curve shown) and WELL loaded as the run, as a
+// click on it loads it. The window's memory of earlier sessions is
 // not used.
 
 #include "app/startup.h"
@@ -17,9 +19,13 @@
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/qt/main_window.h"
+#include "panel/qt/plate_tab.h"
+#include "panel/qt/plate_window.h"
+#include "panel/qt/standard_curve_view.h"
 #include "panel/qt/window_memory.h"
 #include "panel/qt/window_session.h"
 #include "panel/toolkit.h"
+#include "report/plate_report.h"
 #include "report/report_actions.h"
 
 #include <QApplication>
@@ -27,6 +33,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTabWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +53,7 @@ struct Options {
   std::optional<std::string> negative;
   std::optional<std::string> run;
   std::optional<QSize> screen;
+  std::optional<std::string> plate, target, well;
   bool automatic = true;
   bool calibration = false;
 };
@@ -78,6 +86,12 @@ std::optional<Options> parse(int argc, char** argv) {
       if (!(options.settings = next())) return std::nullopt;
     } else if (arg == "--negative") {
       if (!(options.negative = next())) return std::nullopt;
+    } else if (arg == "--plate") {
+      if (!(options.plate = next())) return std::nullopt;
+    } else if (arg == "--target") {
+      if (!(options.target = next())) return std::nullopt;
+    } else if (arg == "--well") {
+      if (!(options.well = next())) return std::nullopt;
     } else if (arg == "--manual") {
       options.automatic = false;
     } else if (arg == "--calibration") {
@@ -90,7 +104,8 @@ std::optional<Options> parse(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (options.output.empty()) return std::nullopt;
+  if (options.output.empty() || options.plate.has_value() != options.target.has_value())
+    return std::nullopt;
   return options;
 }
 
@@ -119,7 +134,8 @@ int main(int argc, char** argv) {
   const auto options = parse(argc, argv);
   if (!options) {
     std::cerr << "usage: quelt_screenshot OUT.png [--screen WxH] [--settings FILE.ini] "
-                 "[--negative NEG.csv] [--manual] [--calibration] [RUN.csv]\n";
+                 "[--negative NEG.csv] [--manual] [--calibration] [--plate FILE.rdml --target "
+                 "NAME [--well WELL]] [RUN.csv]\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -133,7 +149,11 @@ int main(int argc, char** argv) {
   auto dialogs = std::make_shared<panel::ScriptedDialogs>();
   int status = 0;
   {
-    panel::qt::WindowSession session(&report::extendWindow);
+    panel::qt::PlateTab* plateTab = nullptr;
+    panel::qt::WindowSession session([&plateTab](panel::qt::MainWindow& window) {
+      report::extendWindow(window);
+      plateTab = &panel::qt::addPlateWindow(window, &report::writePlateReport);
+    });
     if (session.start(&app::startUp, dialogs) != 0) {
       std::cerr << "quelt_screenshot: the program did not start\n";
       return 1;
@@ -159,6 +179,18 @@ int main(int argc, char** argv) {
     if (options->calibration) {
       window.userEvent(MP::Estimate, panel::Event::Commit);
       window.showCalibrationAction().setChecked(true);
+    }
+    if (options->plate && plateTab && plateTab->openRdml(*options->plate, {*options->target})) {
+      while (plateTab->busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      plateTab->views().setCurrentWidget(&plateTab->curve());
+      const auto& wells = plateTab->plate()->plate.wells;
+      for (std::size_t i = 0; options->well && i < wells.size(); ++i)
+        if (wells[i].well == *options->well) {
+          plateTab->loadWell(i);
+          break;
+        }
+      window.graphTabs().setCurrentWidget(plateTab);
     }
     reportMessages(*dialogs);
     window.sync();

@@ -74,6 +74,10 @@ void loadSettingsCommand() {
   loadSettingsFrom(path);
 }
 
+void applySettingsText(const std::string& text) {
+  applySettings(SettingsDocument::fromText(text));
+}
+
 std::string currentSettingsText() {
   return currentSettings().toText();
 }

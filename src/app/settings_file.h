@@ -15,6 +15,10 @@ void saveSettingsCommand();
 enum class SettingsLoad { Loaded, Unreadable, Incompatible };
 SettingsLoad loadSettingsFrom(const std::filesystem::path& path);
 
+// Settings given as a settings file's text set on the panel, as Settings > Load sets a
+// compatible file's (no message).
+void applySettingsText(const std::string& text);
+
 // The text Settings > Save would write now.
 std::string currentSettingsText();
 

@@ -2,7 +2,9 @@
 #include "app/display_check.h"
 #include "app/standard_output.h"
 #include "app/startup.h"
+#include "panel/qt/plate_window.h"
 #include "panel/qt/window_runner.h"
+#include "report/plate_report.h"
 #include "report/report_actions.h"
 #include "report/report_command.h"
 
@@ -22,5 +24,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   return quelt::panel::qt::runWindow(argc, argv, &quelt::app::startUp, &quelt::app::shutDown,
-                                     &quelt::report::extendWindow);
+                                     [](quelt::panel::qt::MainWindow& window) {
+                                       quelt::report::extendWindow(window);
+                                       quelt::panel::qt::addPlateWindow(
+                                           window, &quelt::report::writePlateReport);
+                                     });
 }
