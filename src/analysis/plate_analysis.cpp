@@ -23,6 +23,15 @@ double sampleSpacingMinutes(const RunAnalysis& a) {
   return seconds / 60.0;
 }
 
+WellCurves curvesOf(const RunAnalysis& a) {
+  const quant::ChannelCurves c = quant::channelCurves(a.processed(), 0);
+  return {{c.time.begin(), c.time.end()},
+          {c.level.begin(), c.level.end()},
+          {c.slope.begin(), c.slope.end()},
+          a.facts.readingInterval[0],
+          a.search};
+}
+
 } // namespace
 
 data::Run wellRun(const plate::Well& well, const std::string& name) {
@@ -52,6 +61,7 @@ WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings) {
   if (channel.snr) w.result.snr = *channel.snr;
   w.result.flags = channel.flags;
   w.result.ttpStep = sampleSpacingMinutes(a);
+  if (a.reached == Reached::Searched) w.curves = curvesOf(a);
   return w;
 }
 

@@ -8,23 +8,35 @@
 //   const std::vector<WellAnalysis> wells = analysis::analyzeWells(plate, settings);
 //   plate::summarizePlate(wellResults(wells), plate::ttpUnitOf(plate.axis), options);
 //
-// Each well is judged on its own; a figure that needs all the wells of a target at once (one
-// threshold for the plate) is a step between analyzeWells and summarizePlate.
+// Each well is judged on its own; the one threshold of a target's wells is a step between
+// analyzeWells and summarizePlate (analysis/plate_thresholds.h), on the processed curves each
+// well keeps.
 
 #include "analysis/settings.h"
 #include "data/run.h"
 #include "plate/plate.h"
 #include "plate/well_result.h"
+#include "quant/search_methods.h"
 #include "text/message.h"
 
 #include <vector>
 
 namespace quelt::analysis {
 
+// Channel A's processed curves as the well's search saw them, with the settings it searched by.
+struct WellCurves {
+  std::vector<double> time;   // minutes
+  std::vector<double> level;  // decimated fluorescence
+  std::vector<double> slope;  // its derivative
+  double readingInterval = 0; // minutes between readings, 0 when not known
+  quant::SearchSettings search;
+};
+
 struct WellAnalysis {
   plate::WellResult result;
   bool loaded = false;     // the well's curve could be put on the grid and analysed
   text::Messages messages; // what its analysis said, in order
+  WellCurves curves;       // empty when it was not searched
 };
 
 // The readings of a well as a run: channel A's times (the plate's axis values) and fluorescence.
