@@ -3,7 +3,6 @@
 #include "quant/plate_threshold.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quelt::analysis {
 
@@ -57,9 +56,8 @@ std::vector<std::vector<std::size_t>> byTarget(const std::vector<WellAnalysis>& 
 
 } // namespace
 
-PlateThresholds withPlateThresholds(std::vector<WellAnalysis> wells,
-                                    const std::vector<std::string>& exclude) {
-  PlateThresholds out;
+std::vector<WellAnalysis> withPlateThresholds(std::vector<WellAnalysis> wells,
+                                              const std::vector<std::string>& exclude) {
   for (const std::vector<std::size_t>& group : byTarget(wells, exclude)) {
     std::vector<quant::PlateWellCurves> curves;
     curves.reserve(group.size());
@@ -70,11 +68,8 @@ PlateThresholds withPlateThresholds(std::vector<WellAnalysis> wells,
         quant::plateThreshold(curves, wells[group.front()].curves.search);
     for (std::size_t i = 0; i < group.size(); ++i)
       crossed(wells[group[i]].result, found.wells[i]);
-    if (std::isfinite(found.threshold))
-      out.thresholds.push_back({wells[group.front()].result.target, found.threshold});
   }
-  out.wells = std::move(wells);
-  return out;
+  return wells;
 }
 
 } // namespace quelt::analysis

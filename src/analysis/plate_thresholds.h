@@ -17,21 +17,10 @@
 
 namespace quelt::analysis {
 
-// The threshold one target's wells share, in the counts of its curves above each baseline.
-struct TargetThreshold {
-  std::string target;
-  double threshold = 0;
-};
-
-struct PlateThresholds {
-  std::vector<WellAnalysis> wells;
-  std::vector<TargetThreshold> thresholds; // per target with a positive well, in plate order
-};
-
 // The wells with their TTPs on their target's threshold, where their search ran with Auto. A
 // well left out of the plate's figures (named in `exclude`, as --exclude names it) does not set
 // the threshold and keeps its own search's TTP, as a well that was not searched does.
-PlateThresholds withPlateThresholds(std::vector<WellAnalysis> wells,
-                                    const std::vector<std::string>& exclude);
+std::vector<WellAnalysis> withPlateThresholds(std::vector<WellAnalysis> wells,
+                                              const std::vector<std::string>& exclude);
 
 } // namespace quelt::analysis

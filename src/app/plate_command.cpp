@@ -137,10 +137,8 @@ int runPlate(const CommandLineOptions& options, const CommandLineServices& servi
   if (const int* status = std::get_if<int>(&started)) return *status;
   const CommandSettings& command = std::get<CommandSettings>(started);
 
-  const std::vector<analysis::WellAnalysis> wells =
-      analysis::withPlateThresholds(analysis::analyzeWells(plate, command.settings),
-                                    plateOptions.exclude)
-          .wells;
+  const std::vector<analysis::WellAnalysis> wells = analysis::withPlateThresholds(
+      analysis::analyzeWells(plate, command.settings), plateOptions.exclude);
   printWellMessages(wells);
   auto summarized = plate::summarizePlate(analysis::wellResults(wells),
                                           plate::ttpUnitOf(plate.axis), plateOptions);
