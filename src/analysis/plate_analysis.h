@@ -19,13 +19,16 @@
 #include "quant/search_methods.h"
 #include "text/message.h"
 
+#include <memory>
 #include <vector>
 
 namespace quelt::analysis {
 
 // Channel A's processed curves as the well's search saw them, with the settings it searched by.
 struct WellCurves {
-  std::vector<double> time;   // minutes
+  // Minutes. The wells of a plate are mostly read at the same times: a time axis the well before
+  // had is shared, not copied.
+  std::shared_ptr<const std::vector<double>> time;
   std::vector<double> level;  // decimated fluorescence
   std::vector<double> slope;  // its derivative
   double readingInterval = 0; // minutes between readings, 0 when not known
@@ -43,8 +46,10 @@ struct WellAnalysis {
 // `name` is how messages name it.
 data::Run wellRun(const plate::Well& well, const std::string& name);
 
-// One well analysed with the settings (whose column format is the plate's).
-WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings);
+// One well analysed with the settings (whose column format is the plate's); its curves share the
+// time axis of `before` (the well analysed before) when the two are the same.
+WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings,
+                         const WellCurves* before = nullptr);
 
 // Every well of the plate, in its order.
 std::vector<WellAnalysis> analyzeWells(const plate::Plate& plate, const Settings& settings);

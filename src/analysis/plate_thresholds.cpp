@@ -20,12 +20,12 @@ bool isExcluded(const WellAnalysis& w, const std::vector<std::string>& exclude) 
 
 // Searched with Auto, and part of the plate's figures.
 bool sharesThreshold(const WellAnalysis& w, const std::vector<std::string>& exclude) {
-  return w.loaded && !w.curves.time.empty() && w.curves.search.autoThreshold &&
+  return w.loaded && w.curves.time && !w.curves.time->empty() && w.curves.search.autoThreshold &&
          !isExcluded(w, exclude);
 }
 
 quant::PlateWellCurves plateCurves(const WellCurves& c) {
-  return {{c.time, c.level, c.slope}, c.readingInterval};
+  return {{*c.time, c.level, c.slope}, c.readingInterval};
 }
 
 // The well's TTP where it crosses the plate's threshold. Its call, SNR and flags stay its own
