@@ -2,6 +2,8 @@
 
 #include "analysis/run_analysis.h"
 
+#include <algorithm>
+
 namespace quelt::analysis {
 
 namespace {
@@ -23,6 +25,20 @@ double sampleSpacingMinutes(const RunAnalysis& a) {
   return seconds / 60.0;
 }
 
+// The curves of the well, its time axis that of the well before when they are the same.
+WellCurves curvesOf(const RunAnalysis& a, const WellCurves* before) {
+  const quant::ChannelCurves c = quant::channelCurves(a.processed(), 0);
+  const bool sameTime =
+      before && before->time &&
+      std::equal(c.time.begin(), c.time.end(), before->time->begin(), before->time->end());
+  return {sameTime ? before->time
+                   : std::make_shared<const std::vector<double>>(c.time.begin(), c.time.end()),
+          {c.level.begin(), c.level.end()},
+          {c.slope.begin(), c.slope.end()},
+          a.facts.readingInterval[0],
+          a.search};
+}
+
 } // namespace
 
 data::Run wellRun(const plate::Well& well, const std::string& name) {
@@ -37,7 +53,8 @@ data::Run wellRun(const plate::Well& well, const std::string& name) {
   return run;
 }
 
-WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings) {
+WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings,
+                         const WellCurves* before) {
   WellAnalysis w;
   w.result = plate::describedWell(well);
   const RunAnalysis a = analyzeRun(wellRun(well, wellName(well)), {}, settings);
@@ -52,6 +69,7 @@ WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings) {
   if (channel.snr) w.result.snr = *channel.snr;
   w.result.flags = channel.flags;
   w.result.ttpStep = sampleSpacingMinutes(a);
+  if (a.reached == Reached::Searched) w.curves = curvesOf(a, before);
   return w;
 }
 
@@ -59,7 +77,7 @@ std::vector<WellAnalysis> analyzeWells(const plate::Plate& plate, const Settings
   std::vector<WellAnalysis> wells;
   wells.reserve(plate.wells.size());
   for (const plate::Well& well : plate.wells)
-    wells.push_back(analyzeWell(well, settings));
+    wells.push_back(analyzeWell(well, settings, wells.empty() ? nullptr : &wells.back().curves));
   return wells;
 }
 

@@ -52,7 +52,9 @@ Options:
                         wells.csv, curves.csv, groups.csv and plate.json into DIR
   --out DIR             report: the folder of the reports
   --export-rdml OUT     analyze, report: write the runs or reactions analysed as an RDML file, each
-                        TTP as its target's Cq (an RDML file read in is written back whole)
+                        TTP as its target's Cq (an RDML file read in is written back whole);
+                        plate: each well's Cq and estimated quantity (N0), into a copy of the
+                        RDML file or a new RDML file of the plate table
   --save-settings OUT   calibrate: save the settings, fitted model included, afterwards
   --save OUT.ini        settings: the file to write
   --rdml FILE.rdml      analyze, report, calibrate, plate: the reactions of an RDML file (zipped or plain XML)
@@ -124,7 +126,7 @@ bool allowed(const std::string& command, const std::string& option) {
   if (command == "plate")
     return option == "--rdml" || option == "--run" || option == "--target" ||
            option == "--layout" || option == "--exclude" || option == "--json" ||
-           option == "--export" || option == "--report";
+           option == "--export" || option == "--export-rdml" || option == "--report";
   if (rdmlOption(option))
     return command == "analyze" || command == "report" || command == "calibrate";
   if (command == "analyze" || command == "report")

@@ -40,7 +40,7 @@ struct Inputs {
 
 Inputs inputsOf(const CommandLineOptions& options) {
   std::vector<fs::path> data(options.files.begin(), options.files.end());
-  data.insert(data.end(), {options.negativeFile, options.rdmlFile});
+  data.insert(data.end(), {options.negativeFile, options.rdmlFile, options.layoutFile});
   if (options.command == "calibrate" && options.rdmlFile.empty() && !options.files.empty()) {
     const std::vector<fs::path> runs = sequenceRuns(options.files.front());
     data.insert(data.end(), runs.begin(), runs.end());

@@ -2,9 +2,12 @@
 
 #include "analysis/plate_analysis.h"
 #include "analysis/plate_settings.h"
+#include "analysis/plate_thresholds.h"
 #include "app/batch_session.h"
 #include "app/cli_report.h"
 #include "app/cli_settings.h"
+#include "app/output_guard.h"
+#include "app/plate_rdml_output.h"
 #include "app/plate_report_content.h"
 #include "app/plate_table_output.h"
 #include "files/atomic_file.h"
@@ -27,16 +30,22 @@ namespace {
 using text::printable;
 namespace rdml = importing::rdml;
 
+// A plate and, when it came from an RDML file, the document, for writing the results back.
+struct PlateSource {
+  plate::Plate plate;
+  std::optional<rdml::Document> document;
+};
+
 // The plate the options name, or the exit status after its message: an unreadable or malformed
 // file is 1, a target or run the RDML file does not hold is a usage error.
-std::variant<plate::Plate, int> readPlate(const CommandLineOptions& options) {
+std::variant<PlateSource, int> readPlate(const CommandLineOptions& options) {
   if (options.rdmlFile.empty()) {
     auto read = importing::readPlateFiles(options.files.front(), options.layoutFile);
     if (auto* problem = std::get_if<plate::Problem>(&read)) {
       std::cerr << "Error: " << printable(problem->text) << '\n';
       return 1;
     }
-    return std::move(std::get<plate::Plate>(read));
+    return PlateSource{std::move(std::get<plate::Plate>(read)), std::nullopt};
   }
   auto document = rdml::readFile(options.rdmlFile);
   if (auto* problem = std::get_if<rdml::Problem>(&document)) {
@@ -44,9 +53,11 @@ std::variant<plate::Plate, int> readPlate(const CommandLineOptions& options) {
               << '\n';
     return 1;
   }
-  auto plate = rdml::plateOf(std::get<rdml::Document>(document), {options.targets, options.runs});
+  rdml::Document& read = std::get<rdml::Document>(document);
+  auto plate = rdml::plateOf(read, {options.targets, options.runs});
   if (auto* problem = std::get_if<plate::Problem>(&plate)) return usage(problem->text);
-  return std::move(std::get<plate::Plate>(plate));
+  // The plate holds copies of what it takes: the document can move on.
+  return PlateSource{std::move(std::get<plate::Plate>(plate)), std::move(read)};
 }
 
 void warnUndescribed(const plate::Plate& plate, const CommandLineOptions& options) {
@@ -112,9 +123,11 @@ bool drawReport(const plate::PlateSummary& summary, const CommandLineOptions& op
 int runPlate(const CommandLineOptions& options, const CommandLineServices& services) {
   if (!options.reportFile.empty() && !services.drawPlateReport)
     return usage("reports are drawn by the window program, which this build leaves out");
+  if (auto status = refuseOutputsOnInputs(options)) return *status;
   auto read = readPlate(options);
   if (const int* status = std::get_if<int>(&read)) return *status;
-  const plate::Plate& plate = std::get<plate::Plate>(read);
+  const PlateSource& source = std::get<PlateSource>(read);
+  const plate::Plate& plate = source.plate;
   warnUndescribed(plate, options);
   const plate::PlateOptions plateOptions{options.exclude};
   if (const auto status = checkExclusions(plate, plateOptions)) return *status;
@@ -124,7 +137,8 @@ int runPlate(const CommandLineOptions& options, const CommandLineServices& servi
   if (const int* status = std::get_if<int>(&started)) return *status;
   const CommandSettings& command = std::get<CommandSettings>(started);
 
-  const std::vector<analysis::WellAnalysis> wells = analysis::analyzeWells(plate, command.settings);
+  const std::vector<analysis::WellAnalysis> wells = analysis::withPlateThresholds(
+      analysis::analyzeWells(plate, command.settings), plateOptions.exclude);
   printWellMessages(wells);
   auto summarized = plate::summarizePlate(analysis::wellResults(wells),
                                           plate::ttpUnitOf(plate.axis), plateOptions);
@@ -138,6 +152,11 @@ int runPlate(const CommandLineOptions& options, const CommandLineServices& servi
   if (!options.exportDir.empty()) written = exportPlate(summary, options.exportDir) && written;
   if (!options.reportFile.empty())
     written = drawReport(summary, options, command, services) && written;
+  if (!options.exportRdml.empty())
+    written = writePlateRdml(plate, source.document ? &*source.document : nullptr, summary,
+                             options.files.empty() ? "" : options.files.front(), command.settings,
+                             options.exportRdml) &&
+              written;
   for (const analysis::WellAnalysis& w : wells)
     if (!w.loaded) return 1;
   return written ? 0 : 1;

@@ -24,8 +24,12 @@ plate::Curve curveOf(const TargetData& data) {
   return curve;
 }
 
-plate::Well wellOf(const Document& document, const Reaction& reaction, const TargetData& data) {
+plate::Well wellOf(const Document& document, const Selection& selection,
+                   const ChosenReaction& chosen) {
+  const Reaction& reaction = *chosen.reaction;
+  const TargetData& data = *chosen.a;
   plate::Well well;
+  well.place = {selection.experiment->id, selection.runA->id, reaction.id};
   well.well = reaction.well;
   well.sample = reaction.sample;
   well.target = data.target;
@@ -59,8 +63,9 @@ std::variant<plate::Plate, plate::Problem> plateOf(const Document& document,
     done.push_back(target);
     auto selection = selectReactions(document, {target, "", request.runs, {}});
     if (auto* problem = std::get_if<Problem>(&selection)) return plate::Problem{problem->text};
-    for (const ChosenReaction& chosen : std::get<Selection>(selection).reactions)
-      plate.wells.push_back(wellOf(document, *chosen.reaction, *chosen.a));
+    const Selection& chosen = std::get<Selection>(selection);
+    for (const ChosenReaction& reaction : chosen.reactions)
+      plate.wells.push_back(wellOf(document, chosen, reaction));
   }
   return plate;
 }

@@ -51,6 +51,10 @@ struct Reaction {
 struct Run {
   std::string id;
   std::vector<Reaction> reactions;
+  // For a new document: the plate to describe, rows x columns labelled "ABC" and "123", each
+  // reaction's id its position on it counted row by row from 1. Without one (0 rows) a run is
+  // written as a plate of one column with a reaction a row, numbered.
+  int plateRows = 0, plateColumns = 0;
 
   const Reaction* find(std::string_view reaction) const;
 };

@@ -67,19 +67,26 @@ struct Ids {
   WrittenIds experiments, runs, samples, targets, dyes;
 };
 
+// What a target's data get written: its Cq, and the quantity of a plate's well.
+struct Found {
+  std::optional<double> cq;
+  std::optional<double> quantity;
+};
+
 // The Cq each analysed target gets, found by its experiment, run, reaction and target.
 class CqIndex {
 public:
   explicit CqIndex(const std::vector<FoundCq>& cqs) {
     // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
     for (const FoundCq& cq : cqs)
-      cqs_[key(cq.experiment, cq.run, cq.reaction, cq.target)] = cq.cq ? *cq.cq : -1.0;
+      cqs_[key(cq.experiment, cq.run, cq.reaction, cq.target)] = {cq.cq ? *cq.cq : -1.0,
+                                                                  cq.quantity};
   }
 
-  std::optional<double> of(const Experiment& experiment, const Run& run, const Reaction& reaction,
-                           const TargetData& data) const {
+  Found of(const Experiment& experiment, const Run& run, const Reaction& reaction,
+           const TargetData& data) const {
     const auto found = cqs_.find(key(experiment.id, run.id, reaction.id, data.target));
-    if (found == cqs_.end()) return data.cq;
+    if (found == cqs_.end()) return {data.cq, std::nullopt};
     return found->second;
   }
 
@@ -94,7 +101,7 @@ private:
     return k;
   }
 
-  std::unordered_map<std::string, double> cqs_;
+  std::unordered_map<std::string, Found> cqs_;
 };
 
 // Every sample and target the reactions name, those of the document first and in its order.
@@ -161,10 +168,11 @@ void writeTarget(XmlEmitter& out, const Target& target, Ids& ids) {
   out.close("target");
 }
 
-void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq, Ids& ids) {
+void writeData(XmlEmitter& out, const TargetData& data, const Found& found, Ids& ids) {
   out.open("data");
   out.leaf("tar", "", {{"id", ids.targets.of(data.target)}});
-  if (cq) out.leaf("cq", numberText(*cq));
+  if (found.cq) out.leaf("cq", numberText(*found.cq));
+  if (found.quantity) out.leaf("N0", numberText(*found.quantity));
   if (data.excluded) out.leaf("excl", "excluded");
   for (const DataPoint& point : data.points) {
     out.open("adp");
@@ -177,20 +185,23 @@ void writeData(XmlEmitter& out, const TargetData& data, std::optional<double> cq
   out.close("data");
 }
 
-// A plate of one column, one row per reaction, labelled by number: reaction i is well "i".
+// The run's own plate (rows labelled by letter, columns by number, reactions by their ids), or a
+// plate of one column, one row per reaction, labelled by number: reaction i is well "i".
 void writeRun(XmlEmitter& out, const Experiment& experiment, const Run& run, const CqIndex& cqs,
               Ids& ids) {
+  const bool ownPlate = run.plateRows > 0 && run.plateColumns > 0;
   out.open("run", {{"id", ids.runs.of(run.id)}});
   out.leaf("documentation", "", {{"id", kProgramDocumentation}});
   out.open("pcrFormat");
-  out.leaf("rows", std::to_string(std::max<std::size_t>(run.reactions.size(), 1)));
-  out.leaf("columns", "1");
-  out.leaf("rowLabel", "123");
+  out.leaf("rows", std::to_string(ownPlate ? static_cast<std::size_t>(run.plateRows)
+                                           : std::max<std::size_t>(run.reactions.size(), 1)));
+  out.leaf("columns", ownPlate ? std::to_string(run.plateColumns) : "1");
+  out.leaf("rowLabel", ownPlate ? "ABC" : "123");
   out.leaf("columnLabel", "123");
   out.close("pcrFormat");
   for (std::size_t i = 0; i < run.reactions.size() && !out.sink().failed(); ++i) {
     const Reaction& reaction = run.reactions[i];
-    out.open("react", {{"id", std::to_string(i + 1)}});
+    out.open("react", {{"id", ownPlate ? reaction.id : std::to_string(i + 1)}});
     out.leaf("sample", "", {{"id", ids.samples.of(reaction.sample)}});
     for (const TargetData& data : reaction.data)
       writeData(out, data, cqs.of(experiment, run, reaction, data), ids);

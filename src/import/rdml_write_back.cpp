@@ -80,7 +80,7 @@ pugi::xml_node programDocumentation(const pugi::xml_node& root) {
 }
 
 Plan planOf(const pugi::xml_node& root, const std::vector<FoundCq>& cqs,
-            const Provenance& provenance) {
+            const Provenance& provenance, bool withN0) {
   Plan plan;
   plan.add(root, {"dateUpdated", kRootOrder, provenance.date});
   if (const pugi::xml_node ours = programDocumentation(root))
@@ -88,14 +88,19 @@ Plan planOf(const pugi::xml_node& root, const std::vector<FoundCq>& cqs,
   else
     plan.add(root, {"documentation", kRootOrder, programText(provenance), true});
   // The last Cq given for a target counts: a reaction analysed again replaces its Cq.
-  std::unordered_map<Node, std::string> cqOf;
+  std::unordered_map<Node, std::string> cqOf, quantityOf;
   const auto data = dataElements(root);
   for (const FoundCq& cq : cqs)
     if (const auto found = data.find(key(cq.experiment, cq.run, cq.reaction, cq.target));
-        found != data.end())
+        found != data.end()) {
       cqOf[found->second.internal_object()] = numberText(cq.cq ? *cq.cq : -1.0);
+      if (cq.quantity && withN0)
+        quantityOf[found->second.internal_object()] = numberText(*cq.quantity);
+    }
   for (auto& [node, text] : cqOf)
     plan.add(pugi::xml_node(node), {"cq", kDataOrder, std::move(text)});
+  for (auto& [node, text] : quantityOf)
+    plan.add(pugi::xml_node(node), {"N0", kDataOrder, std::move(text)});
   return plan;
 }
 
@@ -185,7 +190,7 @@ void writeBack(XmlSink& sink, const Document& document, const std::vector<FoundC
   const pugi::xml_node root = document.xml->document_element();
   XmlEmitter out(sink, false);
   out.declaration();
-  WriteBack(out, planOf(root, cqs, provenance)).write(root, false);
+  WriteBack(out, planOf(root, cqs, provenance, holdsN0(document.version))).write(root, false);
 }
 
 } // namespace quelt::importing::rdml

@@ -142,6 +142,15 @@ files::WriteResult writeZipped(files::AtomicFile& file, const std::filesystem::p
 const std::span<const std::string_view> kRootOrder = kRoot;
 const std::span<const std::string_view> kDataOrder = kData;
 
+bool holdsN0(std::string_view version) {
+  int major = 0, minor = 0;
+  const char* end = version.data() + version.size();
+  auto [at, error] = std::from_chars(version.data(), end, major);
+  if (error != std::errc() || at == end || *at != '.') return false;
+  if (std::from_chars(at + 1, end, minor).ec != std::errc()) return false;
+  return major > 1 || (major == 1 && minor >= 3);
+}
+
 std::string numberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";

@@ -27,10 +27,17 @@ inline constexpr const char* kProgramDocumentation = "QUELT Analysis";
 
 // This program's Cq of one target of one reaction: the TTP in the document's cycles, or none
 // when the search found no TTP (written as -1, the format's "not available").
+// With a quantity (a plate's estimate of the well's starting quantity from its standard curve,
+// in the standards' unit) it is written as the data's N0 where the document's version has one
+// (RDML 1.3 on, and every new document); an N0 there already is replaced.
 struct FoundCq {
   std::string experiment, run, reaction, target;
   std::optional<double> cq;
+  std::optional<double> quantity = std::nullopt;
 };
+
+// The document's version has the N0 of a reaction's data (RDML 1.3 on).
+bool holdsN0(std::string_view version);
 
 // Who wrote the document, when, and with which settings.
 struct Provenance {

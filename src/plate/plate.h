@@ -47,6 +47,12 @@ struct Curve {
   std::vector<double> fluorescence;
 };
 
+// Where a well of an RDML document stands in it, for writing its results back there; empty for
+// a well of a plate table.
+struct RdmlPlace {
+  std::string experiment, run, reaction; // ids as the document gives them
+};
+
 struct Well {
   std::string well; // "A1"; for RDML the reaction's well as the file gives it
   std::string sample;
@@ -54,6 +60,7 @@ struct Well {
   std::optional<Quantity> quantity;
   std::string target;
   Curve curve;
+  RdmlPlace place = {};
 };
 
 struct Plate {

@@ -64,8 +64,8 @@ std::map<std::string, double> cyclerCq() {
 }
 
 // The plate's cycle defaults on a normal qPCR run: no well flagged, the controls negative, and
-// every TTP the same distance from the cycler's Cq (the tangent meets the baseline a little
-// before the cycler's threshold is crossed).
+// every TTP the same distance from the cycler's Cq (the plate's one threshold lies a little below
+// the cycler's).
 TEST(CommandLinePlateRdml, TheRNasePRunGivesTheCyclersCurveWithoutFlags) {
   const ProgramRun run = runQuelt(plateArgs({"--json"}), sourcePath("."));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -89,9 +89,11 @@ TEST(CommandLinePlateRdml, TheRNasePRunGivesTheCyclersCurveWithoutFlags) {
   const auto [lowest, highest] = std::minmax_element(offsets.begin(), offsets.end());
   EXPECT_LT(*highest - *lowest, 0.15);
   EXPECT_EQ(jsonField(d.curve, "axis"), "\"cycle\"");
-  // The cycler's own Cq give slope -3.477, efficiency 93.9 %, R² 0.9995 (RnasePCyclerCq).
-  EXPECT_NEAR(jsonDouble(d.curve, "slope"), -3.477, 0.05);
-  EXPECT_NEAR(jsonDouble(d.curve, "efficiency"), 0.939, 0.02);
+  // The cycler's own Cq give slope -3.477, efficiency 93.9 %, R² 0.9995 (RnasePCyclerCq). One
+  // threshold for the plate comes within 0.01 of that slope (-3.470); each well's own threshold
+  // came within 0.03 (-3.452).
+  EXPECT_NEAR(jsonDouble(d.curve, "slope"), -3.477, 0.015);
+  EXPECT_NEAR(jsonDouble(d.curve, "efficiency"), 0.939, 0.006);
   EXPECT_GT(jsonDouble(d.curve, "r2"), 0.999);
   EXPECT_EQ(jsonField(d.curve, "lod"), "625");
   EXPECT_EQ(jsonField(d.curve, "lod_rule"), "\"below-lowest-full\"");
@@ -112,21 +114,36 @@ TEST(CommandLinePlateRdml, SettingsTheUserGivesWin) {
 // The README's tour prints what the program prints: its figures cannot drift.
 TEST(CommandLinePlateRdml, TheReadmeTourShowsTheProgramsFigures) {
   const std::string readme = readFile(sourcePath("README.md"));
-  const std::string command = "$ quelt-analysis plate --rdml " + kRdml + " --target \"RNase P\"\n";
-  const auto at = readme.find(command);
-  ASSERT_NE(at, std::string::npos) << "the README's tour has no line " << command;
-  const std::string shown = readme.substr(at, readme.find("```", at) - at);
-  const ProgramRun run = runQuelt(plateArgs(), sourcePath("."));
-  ASSERT_EQ(run.status, 0) << run.err;
-  int checked = 0;
-  for (const std::string& line : lines(run.out)) {
-    const bool figures = line.rfind("Standard curve of ", 0) == 0 || line.rfind("  R² ", 0) == 0 ||
-                         line.rfind("  LOD ", 0) == 0 || line.rfind("pop", 0) == 0;
-    if (!figures) continue;
-    ++checked;
-    EXPECT_NE(shown.find(line + "\n"), std::string::npos) << "the README does not show: " << line;
+  struct Tour {
+    std::string shown; // the command as the README shows it
+    std::vector<std::string> args;
+    int figures; // lines of figures to find
+  };
+  const std::vector<Tour> tours{
+      {"plate --rdml " + kRdml + " --target \"RNase P\"", plateArgs(), 5},
+      {"plate --layout examples/hda_plate/hda_layout.csv examples/hda_plate/hda_plate.csv",
+       {"plate", "--layout", "examples/hda_plate/hda_layout.csv",
+        "examples/hda_plate/hda_plate.csv"},
+       3}};
+  for (const Tour& tour : tours) {
+    SCOPED_TRACE(tour.shown);
+    const std::string command = "$ quelt-analysis " + tour.shown + "\n";
+    const auto at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README's tour has no line " << command;
+    const std::string shown = readme.substr(at, readme.find("```", at) - at);
+    const ProgramRun run = runQuelt(tour.args, sourcePath("."));
+    ASSERT_EQ(run.status, 0) << run.err;
+    int checked = 0;
+    for (const std::string& line : lines(run.out)) {
+      const bool figures = line.rfind("Standard curve of ", 0) == 0 ||
+                           line.rfind("  R² ", 0) == 0 || line.rfind("  LOD ", 0) == 0 ||
+                           line.rfind("pop", 0) == 0;
+      if (!figures) continue;
+      ++checked;
+      EXPECT_NE(shown.find(line + "\n"), std::string::npos) << "the README does not show: " << line;
+    }
+    EXPECT_EQ(checked, tour.figures) << run.out;
   }
-  EXPECT_EQ(checked, 5) << run.out;
 }
 
 } // namespace

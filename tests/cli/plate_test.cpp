@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,8 +157,11 @@ TEST_F(CommandLinePlate, ATimeAxisIsReadInMinutes) {
   EXPECT_EQ(jsonField(curves[0], "axis"), "\"min\"");
   EXPECT_NEAR(jsonDouble(curves[0], "slope"), -std::log2(10.0) / 2, 0.05);
   EXPECT_EQ(jsonField(curves[0], "efficiency"), "null");
-  // The 1e5 standard rises at 21.4 readings, 10.7 minutes.
-  EXPECT_NEAR(jsonDouble(byWell(run.out).at("A1"), "ttp"), 10.7, 0.5);
+  // The 1e5 standard stands a tenth up at 18.1 readings (9.05 minutes) and is steepest at 21.4
+  // (10.7 minutes): the plate's threshold lies low on the rise, in minutes.
+  const double ttp = jsonDouble(byWell(run.out).at("A1"), "ttp");
+  EXPECT_GT(ttp, 9.0);
+  EXPECT_LT(ttp, 10.7);
 }
 
 // An excluded standard leaves the fit but stays listed; the export holds the same document as
@@ -251,6 +256,128 @@ TEST_F(CommandLinePlate, MalformedInputsGiveTheirMessages) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+// One threshold for the wells of a target: two wells of one onset, one rising five times as high,
+// cross it at different points of their shape, where each well's own threshold would put them at
+// the same one. A well left out of the figures does not set it.
+TEST_F(CommandLinePlate, TheWellsOfATargetShareOneThreshold) {
+  std::string table = "Time (min),A1,A2\n";
+  unsigned seed = 777;
+  for (int i = 0; i <= 240; ++i) {
+    const double t = 0.25 * i;
+    table += std::to_string(t);
+    for (double height : {1.0, 0.2}) {
+      seed = seed * 1103515245u + 12345u;
+      const double scatter = 0.002 * (static_cast<double>((seed >> 16) % 1000) / 1000.0 - 0.5);
+      char field[32];
+      std::snprintf(field, sizeof field, ",%.6f",
+                    1.0 + height / (1.0 + std::exp(-(t - 30.0) / 1.5)) + scatter);
+      table += field;
+    }
+    table += '\n';
+  }
+  writeFile(dir / "pair.csv", table);
+  writeFile(dir / "pair_layout.csv",
+            "well,sample,type,quantity,target\nA1,S,unkn,,T\nA2,S,unkn,,T\n");
+  const std::vector<std::string> args{"plate", "--json", "--layout", "pair_layout.csv", "pair.csv"};
+  const ProgramRun shared = runQuelt(args, dir.path());
+  ASSERT_EQ(shared.status, 0) << shared.err;
+  // The threshold is a tenth of the lower rise (0.02): a fiftieth of the higher one.
+  const auto wells = byWell(shared.out);
+  EXPECT_NEAR(jsonDouble(wells.at("A2"), "ttp"), 30.0 - 1.5 * std::log(9.0), 0.3);
+  EXPECT_NEAR(jsonDouble(wells.at("A1"), "ttp"), 30.0 - 1.5 * std::log(49.0), 0.3);
+
+  const ProgramRun alone = runQuelt(with(args, {"--exclude", "A2"}), dir.path());
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_NEAR(jsonDouble(byWell(alone.out).at("A1"), "ttp"), 30.0 - 1.5 * std::log(9.0), 0.3);
+}
+
+// The wells' Cq and estimates go into a new RDML document of the plate, which the program reads
+// back as the same plate: the same wells, samples, types and quantities, and analysed again the
+// same TTPs.
+TEST_F(CommandLinePlate, ExportRdmlWritesAPlateTheProgramReadsBack) {
+  const ProgramRun run =
+      runQuelt(with(tableArgs(), {"--json", "--export-rdml", "plate.rdml"}), dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto wells = byWell(run.out);
+
+  const ProgramRun listed = runQuelt({"rdml", "--json", "plate.rdml"}, dir.path());
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  ASSERT_EQ(lines(listed.out).size(), wells.size()) << listed.out;
+  for (const std::string& reaction : lines(listed.out)) {
+    const std::string name = jsonField(reaction, "well")->substr(1, 2);
+    SCOPED_TRACE(name);
+    const std::string& well = wells.at(name);
+    EXPECT_EQ(jsonField(reaction, "sample"), jsonField(well, "sample"));
+    EXPECT_NE(reaction.find("\"sample_type\": " + *jsonField(well, "type")), std::string::npos);
+    if (std::isnan(jsonDouble(well, "ttp")))
+      EXPECT_NE(reaction.find("\"cq\": null"), std::string::npos) << reaction;
+    else
+      EXPECT_NE(reaction.find("\"cq\": " + *jsonField(well, "ttp")), std::string::npos) << reaction;
+  }
+
+  const ProgramRun again =
+      runQuelt({"plate", "--json", "--rdml", "plate.rdml", "--target", "qpcr"}, dir.path());
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto read = byWell(again.out);
+  ASSERT_EQ(read.size(), wells.size());
+  for (const auto& [name, well] : wells)
+    for (const char* key : {"sample", "type", "quantity", "ttp", "call"})
+      EXPECT_EQ(jsonField(read.at(name), key), jsonField(well, key)) << name << " " << key;
+
+  // As plain XML: each detected well's estimate is its N0, the wells in the plate's order.
+  ASSERT_EQ(runQuelt(with(tableArgs(), {"--export-rdml", "plate.xml"}), dir.path()).status, 0);
+  const std::string xml = readFile(dir / "plate.xml");
+  std::vector<double> n0;
+  for (auto at = xml.find("<N0>"); at != std::string::npos; at = xml.find("<N0>", at + 1))
+    n0.push_back(std::stod(xml.substr(at + 4)));
+  std::vector<double> estimates;
+  for (const auto& [name, well] : wells)
+    if (const double e = jsonDouble(well, "estimate"); !std::isnan(e)) estimates.push_back(e);
+  ASSERT_EQ(n0.size(), 11u);
+  ASSERT_EQ(estimates.size(), 11u);
+  for (std::size_t i = 0; i < n0.size(); ++i)
+    EXPECT_DOUBLE_EQ(n0[i], estimates[i]) << i;
+}
+
+// Writing back into a copy of the plate's RDML file: every reaction's Cq is the well's TTP; a
+// document of version 1.0 has no N0 to hold the estimates.
+TEST_F(CommandLinePlate, ExportRdmlWritesTheCqsBackIntoTheRdmlFile) {
+  const std::string rdml = sourcePath("tests/data/rdml/qpcr_rnasep_standards.rdml").string();
+  const ProgramRun run = runQuelt(
+      {"plate", "--json", "--rdml", rdml, "--target", "RNase P", "--export-rdml", "back.xml"},
+      dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto wells = byWell(run.out);
+  const ProgramRun listed = runQuelt({"rdml", "--json", "back.xml"}, dir.path());
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  ASSERT_EQ(lines(listed.out).size(), 24u);
+  for (const std::string& reaction : lines(listed.out)) {
+    const std::string quoted = *jsonField(reaction, "well");
+    const std::string& well = wells.at(quoted.substr(1, quoted.size() - 2));
+    const std::string cq = std::isnan(jsonDouble(well, "ttp")) ? "null" : *jsonField(well, "ttp");
+    EXPECT_NE(reaction.find("\"cq\": " + cq + ","), std::string::npos) << reaction << well;
+  }
+  EXPECT_EQ(readFile(dir / "back.xml").find("N0"), std::string::npos);
+}
+
+// An output that is an input is refused before anything is read; one that cannot be written fails
+// the command.
+TEST_F(CommandLinePlate, ExportRdmlRefusesItsInputsAndReportsAFailedWrite) {
+  for (const std::string& input : {files.layout.string(), files.table.string()})
+    EXPECT_TRUE(isUsageError(runQuelt(with(tableArgs(), {"--export-rdml", input}), dir.path()),
+                             "--export-rdml would write over the input file '" + input + "'"));
+  const std::string rdml = sourcePath("tests/data/rdml/qpcr_rnasep_standards.rdml").string();
+  EXPECT_TRUE(isUsageError(
+      runQuelt({"plate", "--rdml", rdml, "--target", "RNase P", "--export-rdml", rdml}, dir.path()),
+      "--export-rdml would write over the input file '" + rdml + "'"));
+  const ProgramRun run =
+      runQuelt(with(tableArgs(), {"--export-rdml", "missing/plate.rdml"}), dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("quelt-analysis: cannot write 'missing/plate.rdml'"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 TEST_F(CommandLinePlate, AnExportThatCannotBeWrittenFailsTheCommand) {

@@ -294,6 +294,23 @@ TEST(RdmlWriter, ACqIsPutInItsPlaceAndNamespacePrefixesAreKept) {
       element(element(element(element(root, "experiment"), "run"), "react"), "data");
   EXPECT_STREQ(data.child("rdml:cq").text().get(), "12.25");
   EXPECT_STREQ(root.child("rdml:dateUpdated").text().get(), "2026-12-15T14:50:00Z");
+
+  // A plate's estimate becomes the N0, between the Cq and the exclusion; versions before 1.3
+  // have no N0 and keep only the Cq.
+  const FoundCq withQuantity{"E", "R", "1", "T", 12.25, 3.5e4};
+  const pugi::xml_document estimated =
+      parsed(writtenOk(documentXml(document, {withQuantity}, kProvenance)));
+  expectSchemaOrder(estimated.document_element());
+  const pugi::xml_node n0 = estimated.select_node("//rdml:N0").node();
+  EXPECT_STREQ(n0.text().get(), "35000");
+  EXPECT_STREQ(n0.previous_sibling().name(), "rdml:cq");
+  EXPECT_STREQ(n0.next_sibling().name(), "rdml:excl");
+  std::string older = source;
+  older.replace(older.find("version='1.3'"), 13, "version='1.2'");
+  const std::string xml12 =
+      writtenOk(documentXml(readOk(parseDocument(older)), {withQuantity}, kProvenance));
+  EXPECT_EQ(xml12.find("N0"), std::string::npos);
+  EXPECT_NE(xml12.find("12.25"), std::string::npos);
 }
 
 TEST(RdmlWriter, AFailedWriteIsReportedAndLeavesNoFile) {
