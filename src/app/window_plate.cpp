@@ -1,5 +1,7 @@
 #include "app/window_plate.h"
 
+#include "analysis/plate_thresholds.h"
+
 #include "analysis/plate_settings.h"
 #include "app/ordered_jobs.h"
 #include "app/program_state.h"
@@ -116,8 +118,11 @@ void takeWells(WindowPlate& p, std::vector<analysis::WellAnalysis> wells) {
 }
 
 void summarize(WindowPlate& p) {
-  auto summarized = plate::summarizePlate(analysis::wellResults(p.wells),
-                                          plate::ttpUnitOf(p.plate.axis), p.options);
+  // The wells' TTPs on their target's one threshold, as `plate` gives them; the threshold
+  // follows the exclusions.
+  auto summarized = plate::summarizePlate(
+      analysis::wellResults(analysis::withPlateThresholds(p.wells, p.options.exclude)),
+      plate::ttpUnitOf(p.plate.axis), p.options);
   // Only wells of the plate are ever excluded, so the summary is always made.
   if (auto* summary = std::get_if<plate::PlateSummary>(&summarized))
     p.summary = std::move(*summary);

@@ -24,8 +24,10 @@ struct WindowPlate {
   std::vector<std::string> targets;
   plate::Plate plate;
   analysis::Settings settings;
-  std::vector<analysis::WellAnalysis> wells; // one per well of the plate, in its order
-  plate::PlateOptions options;               // the wells the user excluded
+  // One per well of the plate, in its order, each by its own search (as a well loaded as the run
+  // is searched); the summary puts them on their target's threshold.
+  std::vector<analysis::WellAnalysis> wells;
+  plate::PlateOptions options; // the wells the user excluded
   plate::PlateSummary summary;
 };
 

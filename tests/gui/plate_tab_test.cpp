@@ -76,6 +76,9 @@ protected:
   void click(const std::string& well, Qt::KeyboardModifiers keys = {}) {
     QTest::mouseClick(&tab->grid(), Qt::LeftButton, keys, centre(well));
   }
+  const plate::WellResult& ownSearch(const std::string& well) const {
+    return tab->plate()->wells[indexOf(well)].result;
+  }
   const plate::WellResult& result(const std::string& well) const {
     return tab->plate()->summary.wells[indexOf(well)];
   }
@@ -102,12 +105,12 @@ TEST_F(PlateWindow, OpeningAnRdmlPlateShowsEveryWellOnItsMap) {
   EXPECT_EQ(standard.mark, "std");
   EXPECT_EQ(standard.fill, panel::qt::callColour(quant::Call::Positive));
   EXPECT_EQ(cell("A4").mark, "unkn");
-  EXPECT_TRUE(cell("A4").tip.contains("TTP 28.09 cycle, positive")) << cell("A4").tip.toStdString();
+  EXPECT_TRUE(cell("A4").tip.contains("TTP 28.06 cycle, positive")) << cell("A4").tip.toStdString();
   EXPECT_TRUE(cell("A4").tip.contains("Estimate 24")) << cell("A4").tip.toStdString();
 
   // As `plate --rdml ... --target "RNase P"` gives them (see the README's tour).
   ASSERT_TRUE(result("A4").ttp.has_value());
-  EXPECT_NEAR(*result("A4").ttp, 28.09, 0.005);
+  EXPECT_NEAR(*result("A4").ttp, 28.06, 0.005);
   EXPECT_EQ(tab->wells().shownRows(), 24);
   const QString figures = tab->curve().figuresText();
   EXPECT_TRUE(figures.contains("Efficiency")) << figures.toStdString();
@@ -117,13 +120,14 @@ TEST_F(PlateWindow, OpeningAnRdmlPlateShowsEveryWellOnItsMap) {
   EXPECT_EQ(text(MP::Columns), "60000,2|0:1,2");
 }
 
-// A click makes the well the window's run, analysed as the plate analysed it.
+// A click makes the well the window's run, analysed as the plate analysed it before the plate's
+// one threshold: the run's own search.
 TEST_F(PlateWindow, ClickingAWellLoadsItAsTheRun) {
   openRnaseP();
   click("A4");
   EXPECT_EQ(session::QUELTdata.valid, 1);
   EXPECT_EQ(text(MP::Filename), "qpcr_rnasep_standards.rdml A4 RNase P");
-  EXPECT_NEAR(value(MP::TTPChanA), *result("A4").ttp, 1e-9);
+  EXPECT_NEAR(value(MP::TTPChanA), *ownSearch("A4").ttp, 1e-9);
   EXPECT_EQ(tab->grid().selectedWells(), std::vector{indexOf("A4")});
   EXPECT_EQ(tab->overlay().curveCount(), 1);
   EXPECT_EQ(tab->overlay().ttpMarkCount(), 1);
@@ -139,7 +143,7 @@ TEST_F(PlateWindow, ClickingAWellLoadsItAsTheRun) {
   commitText(MP::Columns, "950,4|0:1,2,4,1,3,4");
   click("A4");
   EXPECT_EQ(text(MP::Columns), "60000,2|0:1,2");
-  EXPECT_NEAR(value(MP::TTPChanA), *result("A4").ttp, 1e-9);
+  EXPECT_NEAR(value(MP::TTPChanA), *ownSearch("A4").ttp, 1e-9);
 }
 
 // Ctrl-click adds and removes wells, a header takes its whole row or column, a drag a rectangle;
