@@ -119,6 +119,34 @@ std::vector<std::string> reactionFields(const analysis::ReactionOrigin& o, std::
           csvText(o.sample),     csvText(c.sampleType), csvText(c.target)};
 }
 
+// Added last when a TTP was moved by hand in the window: the record's TTP, ratio and estimate are
+// then those shown, and these what the search found.
+constexpr std::array<std::string_view, 4> kMovedByHandColumns{
+    "moved_by_hand", "ttp_searched", "ratio_searched", "concentration_searched"};
+
+std::optional<double> searchedTtp(const ChannelRecord& channel) {
+  return channel.movedByHand ? channel.searchedTtp : channel.ttp;
+}
+
+std::optional<double> searchedConcentration(const ResultRecord& r) {
+  if (!r.searchedConcentration) return std::nullopt;
+  return r.searchedConcentration->value;
+}
+
+std::vector<std::string> movedByHandFields(const ResultRecord& r, std::size_t channel) {
+  return {jsonBool(r.channels[channel].movedByHand), csvNumber(searchedTtp(r.channels[channel])),
+          csvNumber(r.searchedRatio), csvNumber(searchedConcentration(r))};
+}
+
+void addMovedByHandFields(JsonObject& object, const ResultRecord& r) {
+  object.add("moved_by_hand_a", jsonBool(r.channels[0].movedByHand))
+      .add("moved_by_hand_b", jsonBool(r.channels[1].movedByHand))
+      .add("ttp_a_searched", jsonNumber(searchedTtp(r.channels[0])))
+      .add("ttp_b_searched", jsonNumber(searchedTtp(r.channels[1])))
+      .add("ratio_searched", jsonNumber(r.searchedRatio))
+      .add("concentration_searched", jsonNumber(searchedConcentration(r)));
+}
+
 std::string orEmpty(const std::string& text) {
   return text.empty() ? "null" : jsonString(text);
 }
@@ -221,12 +249,15 @@ std::string resultsJson(const ResultRecord& r) {
   addCallFields(object, r);
   object.add("model", modelJson(r.calibration)).add("settings", jsonString(r.settingsText));
   if (r.origin) addReactionFields(object, *r.origin);
+  if (r.movedByHand()) addMovedByHandFields(object, r);
   return object.indented();
 }
 
 std::string resultsCsv(const ResultRecord& r) {
   std::vector<std::string> columns(kCsvColumns.begin(), kCsvColumns.end());
   if (r.origin) columns.insert(columns.end(), kReactionColumns.begin(), kReactionColumns.end());
+  if (r.movedByHand())
+    columns.insert(columns.end(), kMovedByHandColumns.begin(), kMovedByHandColumns.end());
   std::string text = csvLine(columns);
   const quant::CurrentCalibration& c = r.calibration;
   const auto statistic = [&c](auto member) -> std::optional<double> {
@@ -267,6 +298,10 @@ std::string resultsCsv(const ResultRecord& r) {
         csvNumber(statistic([](const auto& s) { return s.range.high; }))};
     if (r.origin) {
       const std::vector<std::string> more = reactionFields(*r.origin, channel);
+      fields.insert(fields.end(), more.begin(), more.end());
+    }
+    if (r.movedByHand()) {
+      const std::vector<std::string> more = movedByHandFields(r, channel);
       fields.insert(fields.end(), more.begin(), more.end());
     }
     text += csvLine(fields);

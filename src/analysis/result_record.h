@@ -42,6 +42,12 @@ struct ChannelRecord {
   std::optional<double> snr;       // how far the rise stands out of the baseline noise
   std::optional<double> threshold; // the Value the TTP was searched with
   quant::FlagSet flags;
+
+  // The window's TTP cursor was moved by hand away from what the search found: `ttp` is then
+  // where the cursor stands, as the readout shows it, and this is the search's TTP (empty when
+  // the search found none). Never set by an analysis of its own.
+  bool movedByHand = false;
+  std::optional<double> searchedTtp;
 };
 
 struct ConcentrationRecord {
@@ -88,8 +94,13 @@ struct ResultRecord {
   // When there is a ratio and its estimate is a finite number.
   std::optional<ConcentrationRecord> concentration;
   quant::CurrentCalibration calibration; // the model the estimate came from
+  // With a TTP moved by hand: the ratio and the estimate of the searched TTPs, beside `ratio`
+  // and `concentration`, which are those of the TTPs shown.
+  std::optional<double> searchedRatio;
+  std::optional<ConcentrationRecord> searchedConcentration;
 
   bool foundRatio() const { return ratio.has_value(); }
+  bool movedByHand() const { return channels[0].movedByHand || channels[1].movedByHand; }
   std::optional<double> concentrationValue() const;
 };
 

@@ -88,13 +88,14 @@ void ExportData(const std::filesystem::path& folder, const session::ChannelBlock
 }
 
 void exportCommand() {
-  const auto chosen = panel::dialogs().selectFolder("Select Export Directory");
-  if (!chosen || chosen->empty()) return;
+  // Nothing to export is said before a folder is asked for.
   const StoredStages stages = stagesWithData();
   if (stages.named.empty()) {
     panel::dialogs().status("Nothing exported: no stage holds data yet");
     return;
   }
+  const auto chosen = panel::dialogs().selectFolder("Select Export Directory");
+  if (!chosen || chosen->empty()) return;
   // The results of the run loaded from a file; blocks alone (none loaded) have none.
   std::optional<ResultRecord> record;
   if (session::QUELTdata.valid != 0 && !session::QUELTfilename.empty())

@@ -7,7 +7,11 @@
 #include "panel/toolkit.h"
 #include "session/data_store.h"
 #include "session/panel_calibration.h"
+#include "session/rdml_loader.h"
 #include "session/search_inputs.h"
+
+#include <array>
+#include <optional>
 
 namespace quelt::app {
 
@@ -16,11 +20,35 @@ namespace {
 namespace MP = panel::MainPanel;
 using namespace quelt::analysis;
 
+// The TTPs as the window shows them: a TTP cursor dragged away from where the last search put
+// it (or found nothing) gives the readout's TTP, and the report says what the screen says, with
+// the search's TTP beside it.
+void takeShownTtps(ResultRecord& r) {
+  constexpr std::array<int, 2> kReadouts{MP::TTPChanA, MP::TTPChanB};
+  for (std::size_t c = 0; c < r.channels.size(); ++c) {
+    const int cursor = static_cast<int>(c) + 1;
+    const auto mark = panel::graphCursorMark(panel::mainpanel, MP::ProcessedDataGraph, cursor);
+    if (!mark || panel::isCleared(panel::mainpanel, kReadouts[c])) continue;
+    const double at = panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, cursor).x;
+    if (mark->placed && at == mark->at.x) continue;
+    ChannelRecord& channel = r.channels[c];
+    channel.movedByHand = true;
+    channel.searchedTtp = channel.ttp;
+    channel.ttp = panel::getDouble(panel::mainpanel, kReadouts[c]);
+  }
+}
+
+std::optional<double> ratioOf(const std::optional<double>& a, const std::optional<double>& b) {
+  if (!a || !b) return std::nullopt;
+  return *a / *b;
+}
+
 } // namespace
 
 ResultRecord recordOfPanel(const std::string& file, bool loaded) {
   ResultRecord r;
   r.file = file;
+  if (loaded) r.origin = session::loadedReaction;
   // Run and RDML files are read up to the same limit; a larger one never loads.
   r.sha256 = fileSha256Hex(file, importing::kMaxRunFileBytes);
   r.version = buildVersion();
@@ -43,11 +71,18 @@ ResultRecord recordOfPanel(const std::string& file, bool loaded) {
       r.channels[c] = channelRecord(outcome);
       r.channels[c].ttpByMethod = quant::ttpsByMethod(blocks, facts, channel, settings, outcome);
     }
+    takeShownTtps(r);
   }
   r.calibration = session::currentCalibration();
-  if (r.channels[0].found() && r.channels[1].found()) {
-    r.ratio = *r.channels[0].ttp / *r.channels[1].ttp;
-    r.concentration = concentrationFor(*r.ratio, r.calibration);
+  r.ratio = ratioOf(r.channels[0].ttp, r.channels[1].ttp);
+  if (r.ratio) r.concentration = concentrationFor(*r.ratio, r.calibration);
+  if (r.movedByHand()) {
+    const auto searched = [&r](std::size_t c) {
+      return r.channels[c].movedByHand ? r.channels[c].searchedTtp : r.channels[c].ttp;
+    };
+    r.searchedRatio = ratioOf(searched(0), searched(1));
+    if (r.searchedRatio)
+      r.searchedConcentration = concentrationFor(*r.searchedRatio, r.calibration);
   }
   return r;
 }

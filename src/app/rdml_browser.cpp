@@ -3,6 +3,7 @@
 #include "session/column_format.h"
 #include "session/rdml_standards.h"
 
+#include "analysis/reaction_origin.h"
 #include "app/rdml_output.h"
 #include "app/settings_file.h"
 #include "files/identity.h"
@@ -122,7 +123,10 @@ bool RdmlBrowser::load(std::size_t row) {
   const rdml::ChosenReaction& chosen = selection_->reactions[row];
   panel::setInt(panel::mainpanel, MP::AutoAnalysis, 1);
   analysedRdml().reactionLoaded = path_;
-  if (session::loadReaction(path_, chosen, targetA_, targetB_) != 0) {
+  const rdml::SampleIndex samples(document_);
+  if (session::loadReaction(
+          path_, chosen, targetA_, targetB_,
+          analysis::reactionOrigin(samples, *selection_, chosen, targetA_, targetB_)) != 0) {
     results_[row] = "not loaded";
     return false;
   }
@@ -135,8 +139,11 @@ bool RdmlBrowser::load(std::size_t row) {
         ", ratio " + panel::formatNumber(*ttpA / *ttpB, {panel::NumberFormat::Style::Fixed, 3});
   AnalysedRdml& analysed = analysedRdml();
   analysed.path = path_;
+  // The Cq on the clock of the reaction's own curve, which the file keeps beside it.
+  const auto [cqA, cqB] = session::searchedTtpsOnRunClock();
   analysed.gathered.addReaction(document_, *selection_, chosen, targetA_, targetB_,
-                                session::currentColumnMap().timeBase, ttpA, ttpB);
+                                session::currentColumnMap().timeBase, cqA,
+                                targetB_.empty() ? std::nullopt : cqB);
   return true;
 }
 
@@ -223,7 +230,7 @@ void exportRdmlCommand() {
   }
   importing::RdmlExport current;
   if (run) {
-    const auto [ttpA, ttpB] = session::searchedTtps();
+    const auto [ttpA, ttpB] = session::searchedTtpsOnRunClock();
     current.addLoadedRun(session::loadedRun, session::currentColumnMap(), ttpA, ttpB);
   }
   const importing::RdmlExport& written = reactions ? analysed.gathered : current;

@@ -2,10 +2,23 @@
 
 #include "analysis/version.h"
 #include "app/batch_session.h"
+#include "pipeline/cropping.h"
 
 namespace quelt::app {
 
 namespace rdml = importing::rdml;
+
+namespace {
+
+// A TTP counts from its channel's crop start; the Cq written beside the run's own readings counts
+// from the run's start.
+std::optional<double> cqOf(const analysis::RunAnalysis& a, int channel) {
+  const std::optional<double>& ttp = a.record.channels[static_cast<std::size_t>(channel)].ttp;
+  if (!ttp) return std::nullopt;
+  return *ttp + pipeline::cropStartTime(a.filtered, a.cropTable[static_cast<std::size_t>(channel)]);
+}
+
+} // namespace
 
 rdml::Provenance programProvenance(const std::string& settingsText) {
   return {std::string("QUELT Analysis ") + QUELT_BUILD_VERSION, settingsText, rdml::dateTimeNow()};
@@ -14,8 +27,7 @@ rdml::Provenance programProvenance(const std::string& settingsText) {
 void RdmlOutput::addRun(const analysis::RunAnalysis& a) {
   settingsText_ = a.record.settingsText;
   if (!path_.empty() && a.isLoaded())
-    gathered_.addLoadedRun(a.run, a.settings.map, a.record.channels[0].ttp,
-                           a.record.channels[1].ttp);
+    gathered_.addLoadedRun(a.run, a.settings.map, cqOf(a, 0), cqOf(a, 1));
 }
 
 void RdmlOutput::addReaction(const rdml::Document& document, const rdml::Selection& selection,
@@ -24,7 +36,7 @@ void RdmlOutput::addReaction(const rdml::Document& document, const rdml::Selecti
   settingsText_ = a.record.settingsText;
   if (!path_.empty() && a.isLoaded())
     gathered_.addReaction(document, selection, chosen, targetA, targetB, a.settings.map.timeBase,
-                          a.record.channels[0].ttp, a.record.channels[1].ttp);
+                          cqOf(a, 0), cqOf(a, 1));
 }
 
 bool RdmlOutput::write() const {

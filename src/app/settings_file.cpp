@@ -9,6 +9,7 @@
 #include "panel/toolkit.h"
 #include "session/calibration_model.h"
 #include "session/column_format.h"
+#include "session/search.h"
 #include "settings/settings_document.h"
 #include "settings/settings_file.h"
 #include "settings/settings_storage.h"
@@ -34,6 +35,10 @@ settings::SettingsDocument currentSettings() {
 void applySettings(const settings::SettingsDocument& document) {
   panel::PanelSettings controls(viewMode);
   settings::applyDocument(document, controls);
+  // The Value and the calibration table are now the file's: no sequence file named them.
+  session::autoValueRun.clear();
+  panel::setValueDoubt(panel::mainpanel, MP::SearchVal, "");
+  panel::setString(panel::mainpanel, MP::CalFilename, "");
   ApplyViewMode();
   session::Init(0, 0, panel::Event::Commit, nullptr, 0, 0);
   session::CalibrationTable(0, 0, panel::Event::Commit, nullptr, 0, 0);

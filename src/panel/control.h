@@ -69,6 +69,9 @@ struct Control {
   int maxLength = 255;                  // string controls
   std::vector<std::string> stateLabels; // switches: {off, on}
   std::string valueTooltip;             // what the program explains about the current value
+  // Why the value shown is in doubt (the quality flags of the TTP it comes from): the window
+  // marks the value and gives this text in the mark's tooltip. Empty: no doubt.
+  std::string doubt;
 
   // For people: what the control is for, the name a screen reader gives it (empty: its label),
   // and what its state colours mean (button colour for buttons, text background otherwise).

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quelt::panel {
@@ -84,6 +85,9 @@ public:
   GraphModel(std::array<AxisState, 4> axes, std::vector<Cursor> cursors);
 
   const AxisState& axis(Axis which) const { return axes_[static_cast<int>(which)]; }
+  void setAxisTitle(Axis which, std::string title) {
+    axes_[static_cast<int>(which)].title = std::move(title);
+  }
   void setAxisScaling(Axis which, bool autoscale, AxisRange stored);
   void setAutoscale(Axis which, bool autoscale);
   // The range the axis shows: the stored range in manual mode; in autoscale mode the span of the

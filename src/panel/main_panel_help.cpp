@@ -158,7 +158,11 @@ void describeMainPanel(Panel& p) {
     p.control(help.control).tooltip = help.tooltip;
 
   describe(p, MP::Load,
-           {{C::Yellow, "Next step: load a run file.", false},
+           {{C::Red,
+             "Not possible yet: correct the column format, or choose the negative file it "
+             "expects (Load Neg).",
+             false},
+            {C::Yellow, "Next step: load a run file.", false},
             {C::Green, "Done: a run is loaded.", false}},
            "Load run file");
   describe(p, MP::LoadNeg,

@@ -17,6 +17,9 @@ public:
 
   const std::string& name() const { return name_; }
   const std::string& title() const { return title_; }
+  // What the window names after the title: the run shown. Empty: none.
+  const std::string& subtitle() const { return subtitle_; }
+  void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -40,6 +43,7 @@ public:
 private:
   std::string name_;
   std::string title_;
+  std::string subtitle_;
   int width_;
   int height_;
   bool visible_ = false;

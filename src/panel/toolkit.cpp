@@ -215,6 +215,7 @@ void clearValue(int p, int id) {
   c.number = std::numeric_limits<double>::quiet_NaN();
   if (c.type == DataType::String) c.text.clear();
   c.cleared = true;
+  c.doubt.clear();
   touch(c);
   clearComputedFrom(p, id);
 }
@@ -282,6 +283,22 @@ std::string valueTooltip(int p, int id) {
 void setValueTooltip(int p, int id, std::string_view text) {
   Control& c = ctrl(p, id);
   c.valueTooltip = std::string(text);
+  touch(c);
+}
+
+void setPanelSubtitle(int p, std::string_view subtitle) {
+  if (!panelExists(p) || panel(p).subtitle() == subtitle) return;
+  panel(p).setSubtitle(std::string(subtitle));
+  ++runtime().revision;
+}
+
+std::string valueDoubt(int p, int id) {
+  return ctrl(p, id).doubt;
+}
+
+void setValueDoubt(int p, int id, std::string_view text) {
+  Control& c = ctrl(p, id);
+  c.doubt = std::string(text);
   touch(c);
 }
 

@@ -78,6 +78,9 @@ void setButtonColor(int panel, int control, int color);
 // A tooltip the program writes along with a value; empty when the value speaks for itself.
 std::string valueTooltip(int panel, int control);
 void setValueTooltip(int panel, int control, std::string_view text);
+void setPanelSubtitle(int panel, std::string_view subtitle);
+std::string valueDoubt(int panel, int control);
+void setValueDoubt(int panel, int control, std::string_view text); // empty: no doubt
 
 // ---- rings ----
 int ringIndex(int panel, int control);                               // -1 when empty
@@ -129,6 +132,8 @@ AxisRange axisRange(int panel, int control, Axis axis);
 bool axisAutoscale(int panel, int control, Axis axis);
 void setAxisManual(int panel, int control, Axis axis, double min, double max);
 void setAxisAutoscale(int panel, int control, Axis axis);
+std::string axisTitle(int panel, int control, Axis axis);
+void setAxisTitle(int panel, int control, Axis axis, std::string_view title);
 Cursor graphCursor(int panel, int control, int cursor);
 void setGraphCursor(int panel, int control, int cursor, double x, double y);
 bool setGraphCursorIndex(int panel, int control, int cursor, int plotHandle, int pointIndex);

@@ -110,6 +110,15 @@ void setAxisAutoscale(int p, int id, Axis axis) {
   changedGraph(p, id).setAutoscale(axis, true);
 }
 
+std::string axisTitle(int p, int id, Axis axis) {
+  return graph(p, id).axis(axis).title;
+}
+
+void setAxisTitle(int p, int id, Axis axis, std::string_view title) {
+  if (graph(p, id).axis(axis).title == title) return;
+  changedGraph(p, id).setAxisTitle(axis, std::string(title));
+}
+
 Cursor graphCursor(int p, int id, int cursor) {
   return graph(p, id).cursor(cursor);
 }

@@ -50,6 +50,11 @@ Stretch stretchOf(const CropRow& row, int n) {
 
 } // namespace
 
+double cropStartTime(const Block& filtered, const CropRow& row) {
+  const Stretch s = stretchOf(row, filtered.count());
+  return s.length == 0 ? 0.0 : filtered.time[static_cast<std::size_t>(s.first)];
+}
+
 Cropped cropRun(const Block& filtered, const CropSettings& settings) {
   Cropped result;
   result.table = settings.table;

@@ -24,4 +24,9 @@ struct Cropped {
 
 Cropped cropRun(const data::Block& filtered, const CropSettings& settings);
 
+// Each channel's cropped time counts from its own first sample, and so do its TTPs: the minutes
+// on the run's clock (the filtered run's time) of the row's first sample, 0 when the row crops
+// nothing. A TTP plus this is on the clock of the run's own readings.
+double cropStartTime(const data::Block& filtered, const CropRow& row);
+
 } // namespace quelt::pipeline

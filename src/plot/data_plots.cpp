@@ -9,6 +9,7 @@
 #include "plot/range_limit.h"
 #include "session/crop_stage.h"
 #include "session/data_store.h"
+#include "session/rdml_loader.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,42 @@ void drawSearchWindow() {
   panel::setPlotLegend(p, MP::ProcessedDataGraph, handle, "Search");
 }
 
+bool hasTemperature() {
+  for (int series = data::kChannels; series < data::kSeries; ++series)
+    if (session::hasData[static_cast<std::size_t>(series)] != 0) return true;
+  return false;
+}
+
+// What each axis shows and where its time starts. Raw and filtered curves are on the run's clock;
+// Crop cuts each channel at its own start sample, and the cropped and processed curves (and the
+// TTPs read off them) count from there. An RDML reaction read at a minute per cycle shows cycles.
+void titleAxes(const PlotSelection& selection) {
+  const int p = panel::mainpanel;
+  constexpr double kSecondsPerMinute = 60;
+  const bool cycles = session::loadedReaction && session::timeBase == kSecondsPerMinute;
+  const std::string onRunClock =
+      cycles ? "Cycle (from the run's start)" : "Time (minutes from the run's start)";
+  const std::string fromCrop = cycles ? "Cycle (from each channel's crop start)"
+                                      : "Time (minutes from each channel's crop start)";
+  const bool rawOnRunClock = selection.plotLeft == 0 || selection.filterOverlay;
+  panel::setAxisTitle(p, MP::RawDataGraph, Axis::Bottom, rawOnRunClock ? onRunClock : fromCrop);
+  panel::setAxisTitle(p, MP::ProcessedDataGraph, Axis::Bottom, fromCrop);
+  constexpr int kDifferential = 1, kNormalized = 2, kRelative = 3;
+  const bool slopes = selection.plotRight == kDifferential;
+  std::string values = "Fluorescence Counts";
+  if (slopes) values = "Fluorescence Counts per second";
+  if (selection.plotRight == kNormalized) values = "Normalized value";
+  if (selection.plotRight == kRelative) values = "Relative value";
+  panel::setAxisTitle(p, MP::ProcessedDataGraph, Axis::Left, values);
+  // Without temperature readings there is no temperature axis to show.
+  const bool temperature = hasTemperature();
+  panel::setAxisTitle(p, MP::RawDataGraph, Axis::Right, temperature ? "Temperature (°C)" : "");
+  panel::setAxisTitle(p, MP::ProcessedDataGraph, Axis::Right,
+                      !temperature ? ""
+                      : slopes     ? "Temperature change (°C per second)"
+                                   : "Temperature (°C)");
+}
+
 } // namespace
 
 int PlotData(int, int, int event, void*, int, int) {
@@ -140,7 +177,9 @@ int PlotData(int, int, int event, void*, int, int) {
     panel::deleteGraphPlot(p, graph, -1);
     panel::setAxisManual(p, graph, Axis::Top, 1.0, 10.0);
   }
-  const std::array<bool, kLayers> drawn = layersDrawn(readSelection());
+  const PlotSelection selection = readSelection();
+  titleAxes(selection);
+  const std::array<bool, kLayers> drawn = layersDrawn(selection);
   constexpr int kFiltered = 1, kCropped = 2;
   for (int layer = 0; layer < kLayers; ++layer) {
     if (!drawn[static_cast<std::size_t>(layer)]) continue;

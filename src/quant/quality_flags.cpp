@@ -99,4 +99,11 @@ std::string flagExplanations(FlagSet flags) {
   return text;
 }
 
+std::string ttpDoubt(Call call, FlagSet flags) {
+  std::string text;
+  if (call != Call::Positive) text = "call " + std::string(callName(call));
+  if (!flags.empty()) text += (text.empty() ? "flagged " : "; flagged ") + flagCodes(flags);
+  return text;
+}
+
 } // namespace quelt::quant

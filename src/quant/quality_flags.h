@@ -60,4 +60,8 @@ std::string_view flagExplanation(Flag flag);
 std::string flagCodes(FlagSet flags);
 std::string flagExplanations(FlagSet flags);
 
+// Why a TTP with this call and these flags is in doubt: "call negative; flagged noise-peak".
+// Empty when the call is positive and nothing is flagged.
+std::string ttpDoubt(Call call, FlagSet flags);
+
 } // namespace quelt::quant

@@ -33,6 +33,7 @@ void render(QCustomPlot& plot, QCPPainter& painter, const QRectF& area) {
 void drawPanelGraph(QCPPainter& painter, int control, const QRectF& area) {
   NoInput noInput;
   panel::qt::GraphView view(panel::panel(panel::mainpanel).control(control), noInput);
+  view.styleForPaper(area.size().toSize());
   render(view, painter, area);
 }
 

@@ -7,7 +7,11 @@
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
 
 #include <cmath>
 
@@ -26,13 +30,59 @@ QString number(double value, char style, int precision) {
   return QString::number(value, style, precision);
 }
 
+QString optionalTtp(const std::optional<double>& ttp) {
+  return ttp ? number(*ttp, 'f', 2) : QStringLiteral("not found");
+}
+
 QString ttpText(const analysis::ChannelRecord& channel) {
-  return channel.ttp ? number(*channel.ttp, 'f', 2) : QStringLiteral("not found");
+  const QString text = optionalTtp(channel.ttp);
+  return channel.movedByHand ? text + QStringLiteral(" by hand") : text;
+}
+
+// "A flagged noise-peak; B call negative": the channels whose TTP the search doubts.
+QString doubtText(const analysis::ResultRecord& r) {
+  QString text;
+  for (std::size_t c = 0; c < r.channels.size(); ++c) {
+    const std::string doubt = quant::ttpDoubt(r.channels[c].call, r.channels[c].flags);
+    if (doubt.empty()) continue;
+    text += (text.isEmpty() ? QString() : QStringLiteral("; ")) +
+            (c == 0 ? QStringLiteral("A ") : QStringLiteral("B ")) + QString::fromStdString(doubt);
+  }
+  return text;
+}
+
+QString ratioText(const analysis::ResultRecord& r) {
+  if (!r.ratio) return QStringLiteral("none (not both found)");
+  QString text = number(*r.ratio, 'f', 3);
+  if (r.movedByHand())
+    text += QStringLiteral(" (TTPs moved by hand; searched: ") +
+            (r.searchedRatio ? number(*r.searchedRatio, 'f', 3) : QStringLiteral("none")) +
+            QStringLiteral(")");
+  return text;
 }
 
 QString concentrationText(const analysis::ResultRecord& r) {
   if (!r.concentration) return QStringLiteral("none (no TTP ratio)");
-  return number(r.concentration->value, 'g', 4);
+  QString text = number(r.concentration->value, 'g', 4);
+  if (r.movedByHand())
+    text += QStringLiteral(" (TTPs moved by hand; searched: ") +
+            (r.searchedConcentration ? number(r.searchedConcentration->value, 'g', 4)
+                                     : QStringLiteral("none")) +
+            QStringLiteral(")");
+  if (const QString doubt = doubtText(r); !doubt.isEmpty())
+    text += QStringLiteral(" from TTPs in doubt: ") + doubt;
+  return text;
+}
+
+// "A 19.31, B 23.10": what the search found where the window's TTPs were moved by hand.
+QString searchedTtpsText(const analysis::ResultRecord& r) {
+  QString text;
+  for (std::size_t c = 0; c < r.channels.size(); ++c) {
+    const analysis::ChannelRecord& channel = r.channels[c];
+    text += (c == 0 ? QStringLiteral("A ") : QStringLiteral(", B ")) +
+            optionalTtp(channel.movedByHand ? channel.searchedTtp : channel.ttp);
+  }
+  return text;
 }
 
 QString intervalText(const analysis::ResultRecord& r) {
@@ -102,10 +152,6 @@ QString flagsText(const analysis::ChannelRecord& channel) {
   return codes.empty() ? QStringLiteral("-") : QString::fromStdString(codes);
 }
 
-QString optionalTtp(const std::optional<double>& ttp) {
-  return ttp ? number(*ttp, 'f', 2) : QStringLiteral("not found");
-}
-
 void results(ReportText& text, const analysis::ResultRecord& r) {
   text.heading(QStringLiteral("Results"));
   std::vector<std::vector<QString>> rows;
@@ -130,16 +176,19 @@ void results(ReportText& text, const analysis::ResultRecord& r) {
          optionalTtp(r.channels[0].ttpByMethod[m]), optionalTtp(r.channels[1].ttpByMethod[m])});
   text.table({QStringLiteral("TTP (min) by method"), QStringLiteral("A"), QStringLiteral("B")},
              byMethod, {0.4, 0.3, 0.3});
-  text.fields(
-      {{QStringLiteral("Search method"), QString::fromStdString(r.searchMethodName)},
-       {QStringLiteral("TTP ratio"),
-        r.ratio ? number(*r.ratio, 'f', 3) : QStringLiteral("none (not both found)")},
-       {QStringLiteral("Concentration"), concentrationText(r)},
-       {QStringLiteral("95 % prediction interval"), intervalText(r)},
-       {QStringLiteral("Extrapolated"), r.concentration && r.concentration->extrapolated
-                                            ? QStringLiteral("yes: outside the calibrated range")
-                                            : QStringLiteral("no")},
-       {QStringLiteral("Model"), modelText(r.calibration)}});
+  std::vector<std::pair<QString, QString>> fields{
+      {QStringLiteral("Search method"), QString::fromStdString(r.searchMethodName)}};
+  if (r.movedByHand())
+    fields.emplace_back(QStringLiteral("Searched TTPs (min)"), searchedTtpsText(r));
+  fields.insert(fields.end(), {{QStringLiteral("TTP ratio"), ratioText(r)},
+                               {QStringLiteral("Concentration"), concentrationText(r)},
+                               {QStringLiteral("95 % prediction interval"), intervalText(r)},
+                               {QStringLiteral("Extrapolated"),
+                                r.concentration && r.concentration->extrapolated
+                                    ? QStringLiteral("yes: outside the calibrated range")
+                                    : QStringLiteral("no")},
+                               {QStringLiteral("Model"), modelText(r.calibration)}});
+  text.fields(fields);
 }
 
 // The graphs of the analysis the report is of; without one (the window's own report), the
@@ -207,11 +256,15 @@ void settings(ReportText& text, const std::vector<app::SettingChange>& changes) 
 
 } // namespace
 
-void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
+namespace {
+
+// Draws the report; `pages` is its length for the footers (0: not known yet). Returns how many
+// pages it took.
+int layOutReport(QPagedPaintDevice& writer, const app::ReportContent& content, int pages) {
   QCPPainter painter(&writer);
   painter.setMode(QCPPainter::pmVectorized);
   painter.setMode(QCPPainter::pmNoCaching);
-  ReportText text(writer, painter, QString::fromStdString(content.runName));
+  ReportText text(writer, painter, QString::fromStdString(content.runName), pages);
   header(text, content);
   results(text, content.record);
   graphs(text, painter, content);
@@ -219,6 +272,24 @@ void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
   calibration(text, painter, content.record);
   settings(text, content.settingsChanges);
   text.finish();
+  return text.page();
+}
+
+// The report laid out once on scratch pages of the same size, to count them.
+int pageCount(const app::ReportContent& content) {
+  QBuffer scratch;
+  scratch.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&scratch);
+  writer.setResolution(72);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+  return layOutReport(writer, content, 0);
+}
+
+} // namespace
+
+void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
+  layOutReport(writer, content, pageCount(content));
 }
 
 } // namespace quelt::report

@@ -32,8 +32,8 @@ QFont fontOf(double pointSize, bool bold = false) {
 
 } // namespace
 
-ReportText::ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer)
-    : writer_(writer), painter_(painter), footer_(std::move(footer)) {
+ReportText::ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer, int pages)
+    : writer_(writer), painter_(painter), footer_(std::move(footer)), pages_(pages) {
   const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
   area_ =
       QRectF(kMargin, kMargin, page.width() - 2 * kMargin, page.height() - 2 * kMargin - kFooter);
@@ -132,7 +132,9 @@ void ReportText::drawFooter() {
   painter_.setPen(kRule);
   const QRectF foot(area_.left(), area_.bottom() + 6, area_.width(), kFooter);
   painter_.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, footer_);
-  painter_.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("page %1").arg(page_));
+  const QString number = pages_ > 0 ? QStringLiteral("page %1 of %2").arg(page_).arg(pages_)
+                                    : QStringLiteral("page %1").arg(page_);
+  painter_.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, number);
   painter_.restore();
 }
 

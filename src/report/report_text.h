@@ -17,7 +17,9 @@ namespace quelt::report {
 class ReportText {
 public:
   // The painter draws on the writer, whose pages are A4 at 72 units per inch without margins.
-  ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer);
+  // With `pages` (the report's length, known from laying it out once before) the footer reads
+  // "page 2 of 3", otherwise "page 2".
+  ReportText(QPagedPaintDevice& writer, QPainter& painter, QString footer, int pages = 0);
 
   void title(const QString& text);
   void heading(const QString& text);
@@ -34,6 +36,8 @@ public:
   void newPage();
   // Ends the last page.
   void finish();
+  // The page drawn on now, from 1; after finish(), how many pages there are.
+  int page() const { return page_; }
 
 private:
   void ensure(double height);
@@ -46,6 +50,7 @@ private:
   QRectF area_; // the part of the page between the margins
   double y_;
   int page_ = 1;
+  int pages_ = 0;
 };
 
 } // namespace quelt::report

@@ -13,6 +13,7 @@
 #include "quant/calibration_statistics.h"
 #include "quant/current_calibration.h"
 #include "session/panel_calibration.h"
+#include "session/search.h"
 
 #include <algorithm>
 #include <array>
@@ -116,8 +117,22 @@ int Model(int, int control, int event, void*, int, int) {
 
 namespace {
 
+// Why Estimate gives no number: the ratio is missing or is not one.
+std::string missingRatioText(double ratio) {
+  if (panel::isCleared(panel::mainpanel, MP::TTPratio)) return "no TTP ratio: find both TTPs first";
+  if (!std::isfinite(ratio)) return "the TTP ratio is not a number";
+  return "";
+}
+
 // "2.71E+3 to 3.81E+3", as the Concentration readout writes numbers; with a fitted model only.
-void showInterval(double ratio, double concentration) {
+// An estimate from TTPs in doubt says so after it; no estimate says why.
+void showInterval(double ratio, double concentration, const std::string& ratioDoubt) {
+  if (!std::isfinite(concentration)) {
+    const std::string why = missingRatioText(ratio);
+    panel::setString(panel::mainpanel, MP::ConcentrationInterval,
+                     why.empty() ? std::string() : "n/a: " + why);
+    return;
+  }
   std::string text;
   const CurrentCalibration calibration = currentCalibration();
   if (calibration.statistics && std::isfinite(concentration)) {
@@ -131,6 +146,9 @@ void showInterval(double ratio, double concentration) {
       text = "unbounded";
     if (estimate.extrapolated) text += ", extrapolated";
   }
+  if (!ratioDoubt.empty())
+    text += (text.empty() ? "" : "; ") + std::string("from TTPs in doubt (") +
+            ratioDoubt.substr(kDoubtPrefix.size()) + ")";
   panel::setString(panel::mainpanel, MP::ConcentrationInterval, text);
 }
 
@@ -147,8 +165,10 @@ int Estimate(int, int, int event, void*, int, int) {
   const double offset = panel::getDouble(panel::mainpanel, MP::ModelOffset);
   // Stored as it comes out: a ratio that is not a number or an overflow reads "n/a" or "inf".
   const double concentration = concentrationOf({gain, offset}, ratio);
+  const std::string doubt = panel::valueDoubt(panel::mainpanel, MP::TTPratio);
   panel::setDouble(panel::mainpanel, MP::Concentration, concentration);
-  showInterval(ratio, concentration);
+  panel::setValueDoubt(panel::mainpanel, MP::Concentration, doubt);
+  showInterval(ratio, concentration, doubt);
   return 0;
 }
 

@@ -129,6 +129,7 @@ int Init(int, int control, int event, void*, int, int) {
       currentColumnMap(), format, panel::getInt(panel::mainpanel, MP::TimeData) == 1, intervalMs);
   storeMap(check.map);
   if (check.failure) {
+    session::showLoadReadiness();
     panel::messagePopup("Error", check.failure->text, check.failure->detail);
     return -1;
   }

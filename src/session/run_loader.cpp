@@ -9,6 +9,7 @@
 #include "panel/toolkit.h"
 #include "session/column_format.h"
 #include "session/data_store.h"
+#include "session/rdml_loader.h"
 #include "session/stage_tracker.h"
 #include "session/stored_blocks.h"
 
@@ -46,10 +47,12 @@ int chooseNegativeFile() {
   NEGfilename = *path;
   panel::setString(panel::mainpanel, MP::NegFilename, shownName(NEGfilename));
   panel::setButtonColor(panel::mainpanel, MP::LoadNeg, panel::Color::Green);
+  session::showLoadReadiness();
   return 0;
 }
 
 int readRunFiles() {
+  loadedReaction.reset();
   panel::setString(panel::mainpanel, MP::Filename, shownName(QUELTfilename));
   RunReading reading = readRun(QUELTfilename, NEGfilename, currentColumnMap(), profilesOnPanel());
   return finishLoad(std::move(reading.run), reading.messages);
@@ -99,6 +102,9 @@ int finishLoad(std::optional<data::Run> run, const text::Messages& messages) {
     session::TrackProgress(session::Stage::Reset);
     return -1;
   }
+  panel::setPanelSubtitle(panel::mainpanel, loadedReaction
+                                                ? reactionTitle(QUELTfilename, *loadedReaction)
+                                                : shownName(QUELTfilename));
   loadedRun = std::move(*run);
   session::storeBlock(*grid.block, QUELTdata);
   panel::setMaximum(panel::mainpanel, MP::FilterDelay, grid.block->count() - 1);

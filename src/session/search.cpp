@@ -13,11 +13,14 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace quelt::session {
 
 using namespace quelt::quant;
+
+std::string autoValueRun;
 
 namespace {
 
@@ -75,6 +78,15 @@ bool placeCursor(const ChannelSlot& slot, const ChannelResult& result) {
       *result.index);
 }
 
+// A channel not found keeps no cursor where an earlier run's TTP was: it waits at the graph's
+// left edge, where the user can still drag it to a TTP of their own.
+void parkCursor(const ChannelSlot& slot) {
+  const panel::AxisRange x =
+      panel::axisRange(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom);
+  panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, slot.cursor, x.min,
+                        std::numeric_limits<double>::quiet_NaN());
+}
+
 // "positive, SNR 352": the call and how far the rise stands out of the baseline noise (a
 // decimal only where it matters, near the threshold of 10).
 std::string callText(const ChannelOutcome& outcome) {
@@ -91,13 +103,52 @@ void showEvidence(const ChannelSlot& slot, const ChannelOutcome& outcome) {
   panel::setValueTooltip(panel::mainpanel, slot.flags, flagExplanations(outcome.flags));
 }
 
+// The run the window shows, as the Filename box names it (an RDML reaction with its well).
+std::string loadedRunName() {
+  return panel::getString(panel::mainpanel, MP::Filename);
+}
+
 // One Value box for two channels: it shows A's automatic Value, or B's when A has none.
 void showAutomaticValue(const std::array<ChannelOutcome, 2>& outcomes) {
   for (const ChannelOutcome& outcome : outcomes)
     if (outcome.threshold && std::isfinite(*outcome.threshold)) {
       panel::setDouble(panel::mainpanel, MP::SearchVal, *outcome.threshold);
+      autoValueRun = loadedRunName();
       return;
     }
+}
+
+// A Value that Auto derived from a run stays in the box when Auto is switched off, and every
+// later search uses it: the box says where it came from, and warns when that is not the run
+// searched now.
+void explainKeptValue(int control, bool automatic) {
+  std::string doubt;
+  if (!autoValueRun.empty() && autoValueRun != loadedRunName())
+    doubt = "Auto derived this Value from " + autoValueRun +
+            ", not from the run shown: type a Value for this run or tick Auto";
+  panel::setValueDoubt(panel::mainpanel, MP::SearchVal, doubt);
+  if (control == MP::AutoThreshold && !automatic && !autoValueRun.empty()) {
+    const panel::Control& value = panel::panel(panel::mainpanel).control(MP::SearchVal);
+    panel::dialogs().status("Auto is off: every search now uses Value " +
+                            panel::formatNumber(value.number, value.format) +
+                            ", which Auto derived from " + autoValueRun);
+  }
+}
+
+// A TTP in doubt (its channel flagged, or its call not positive) is marked where it is shown,
+// and so is the ratio made of it; the readouts keep the colours of found, adjusted, not found.
+void markDoubtfulTtps(const std::array<ChannelOutcome, 2>& outcomes) {
+  std::string ratioDoubt;
+  for (const ChannelSlot& slot : kSearchedChannels) {
+    const ChannelOutcome& outcome = outcomes[static_cast<std::size_t>(slot.channel)];
+    const std::string doubt = ttpDoubt(outcome.call, outcome.flags);
+    panel::setValueDoubt(panel::mainpanel, slot.readout,
+                         doubt.empty() ? "" : std::string(kDoubtPrefix) + doubt);
+    if (!doubt.empty())
+      ratioDoubt += (ratioDoubt.empty() ? std::string(kDoubtPrefix) : "; ") +
+                    (slot.channel == data::Channel::A ? "A " : "B ") + doubt;
+  }
+  panel::setValueDoubt(panel::mainpanel, MP::TTPratio, ratioDoubt);
 }
 
 } // namespace
@@ -113,7 +164,10 @@ int SearchType(int, int, int event, void*, int, int) {
 int Search(int, int control, int event, void*, int, int) {
   if (event != panel::Event::Commit) return 0;
   // A Value typed by hand is the Value to search with.
-  if (control == MP::SearchVal) panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
+  if (control == MP::SearchVal) {
+    panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
+    autoValueRun.clear();
+  }
   if (session::decimData.valid == 0) {
     if (control == MP::Search) panel::messagePopup("Error", "You need analyzed data first!");
     return 0;
@@ -135,10 +189,14 @@ int Search(int, int control, int event, void*, int, int) {
     if (!facts.present[static_cast<std::size_t>(slot.channel)]) continue;
     if (placeCursor(slot, outcome.result))
       panel::setTextBgColor(panel::mainpanel, slot.readout, panel::Color::Green);
+    else
+      parkCursor(slot);
   }
   if (settings.autoThreshold) showAutomaticValue(outcomes);
+  explainKeptValue(control, settings.autoThreshold);
 
   panel::callControlCallback(MP::ProcessedDataGraph, MP::Search, panel::Event::Commit);
+  markDoubtfulTtps(outcomes);
   session::TrackProgress(session::Stage::Searched);
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "pipeline/cropping.h"
 #include "quant/run_facts.h"
 #include "session/analyze_stage.h"
+#include "session/crop_stage.h"
 #include "session/data_store.h"
 #include "session/stored_blocks.h"
 
@@ -75,6 +77,20 @@ std::array<std::optional<double>, 2> searchedTtps() {
   if (session::decimData.valid == 0) return {};
   const auto outcomes = currentOutcomes();
   return {foundTtp(outcomes[0]), foundTtp(outcomes[1])};
+}
+
+std::array<std::optional<double>, 2> searchedTtpsOnRunClock() {
+  std::array<std::optional<double>, 2> ttps = searchedTtps();
+  const data::Block filtered = blockOf(session::filteredData);
+  for (std::size_t c = 0; c < ttps.size(); ++c) {
+    if (!ttps[c]) continue;
+    const int row = static_cast<int>(c) + 1;
+    const pipeline::CropRow crop{
+        panel::cellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Start, row),
+        panel::cellValue(panel::mainpanel, MP::CroppingTable, CropColumn::Stop, row)};
+    *ttps[c] += pipeline::cropStartTime(filtered, crop);
+  }
+  return ttps;
 }
 
 } // namespace quelt::session

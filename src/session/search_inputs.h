@@ -27,5 +27,8 @@ std::array<quant::ChannelOutcome, 2> currentOutcomes();
 // The TTPs of channels A and B as Search finds them with the panel's current settings on the
 // current processed data; none for a channel that is not found, and none before the analysis.
 std::array<std::optional<double>, 2> searchedTtps();
+// The same on the run's own clock: each from its channel's crop start moved to the run's start,
+// as files holding the run's readings beside them count.
+std::array<std::optional<double>, 2> searchedTtpsOnRunClock();
 
 } // namespace quelt::session

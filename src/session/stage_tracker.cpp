@@ -4,9 +4,12 @@
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
+#include "session/crop_stage.h"
 #include "session/data_store.h"
+#include "session/rdml_loader.h"
 
 #include <initializer_list>
+#include <limits>
 
 namespace quelt::session {
 
@@ -51,6 +54,17 @@ void clearResults() {
     panel::setGraphCursorMark(panel::mainpanel, MP::ProcessedDataGraph, cursor, std::nullopt);
 }
 
+// No run: the crop limits and the TTP cursors it left are not shown with nothing, nor with the
+// next run.
+void forgetRun() {
+  for (int row = 1; row <= data::kChannels; ++row)
+    for (int column : {CropColumn::Start, CropColumn::Stop})
+      panel::setCellValue(panel::mainpanel, MP::CroppingTable, column, row, 0);
+  const double nowhere = std::numeric_limits<double>::quiet_NaN();
+  for (int cursor : {1, 2})
+    panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, cursor, nowhere, nowhere);
+}
+
 // A new run, or none: the graphs show all of whatever comes next.
 void unzoomGraphs() {
   for (int graph : {MP::RawDataGraph, MP::ProcessedDataGraph})
@@ -68,6 +82,14 @@ void followOn(int stageButton) {
 
 } // namespace
 
+void showLoadReadiness() {
+  const int p = panel::mainpanel;
+  if (panel::buttonColor(p, MP::Load) == panel::Color::Green) return;
+  const bool possible = panel::textBgColor(p, MP::Columns) != panel::Color::Red &&
+                        panel::buttonColor(p, MP::LoadNeg) != panel::Color::Yellow;
+  panel::setButtonColor(p, MP::Load, possible ? panel::Color::Yellow : panel::Color::Red);
+}
+
 void TrackProgress(int stage) {
   const bool automatic = panel::getInt(panel::mainpanel, MP::AutoAnalysis) == 1;
   if (stage >= Stage::Reset && stage <= Stage::Analysed) clearResults();
@@ -76,11 +98,15 @@ void TrackProgress(int stage) {
   case Stage::Reset:
     wipeAll({&QUELTdata, &filteredData, &croppedData, &decimData, &diffData, &normData, &compData});
     colour({MP::Load}, panel::Color::Yellow);
+    showLoadReadiness();
     colour({MP::Filter, MP::Crop, MP::Analyze, MP::Search}, panel::Color::Red);
     panel::setString(panel::mainpanel, MP::Filename, "");
     panel::setString(panel::mainpanel, MP::NegFilename, "");
     QUELTfilename.clear();
     NEGfilename.clear();
+    loadedReaction.reset();
+    panel::setPanelSubtitle(panel::mainpanel, "");
+    forgetRun();
     refreshPlots();
     return;
   case Stage::Loaded:

@@ -19,4 +19,9 @@ inline constexpr int Searched = 5;
 // on, starts the next stage as if its button had been pressed. Codes outside 0..5 do nothing.
 void TrackProgress(int stage);
 
+// The Load button's colour before a run is loaded: yellow when a load can run, red while the
+// column format is not valid or a negative file it expects is not chosen yet. A loaded run's
+// green stays.
+void showLoadReadiness();
+
 } // namespace quelt::session

@@ -127,16 +127,12 @@ TEST_F(ExportTest, NothingToExportAfterStartUp) {
   std::vector<std::pair<int, bool>> shown;
   panel::setRuntimeHooks(
       {[&](int panel, bool visible) { shown.emplace_back(panel, visible); }, nullptr, nullptr});
-  exportTo(folder_);
-  dialogs().answer(std::nullopt);
   menu(panel::FileMenu::Export);
   panel::setRuntimeHooks({});
   EXPECT_TRUE(namesIn(folder_).empty());
   EXPECT_TRUE(messages().empty());
-  ASSERT_EQ(dialogs().requests().size(), 2u);
-  EXPECT_EQ(dialogs().requests()[0].kind, "folder");
-  EXPECT_EQ(dialogs().requests()[0].title, "Select Export Directory");
-  // Nothing to write: no wait, no box, a note in the status bar.
+  // Nothing to write: no folder asked for, no wait, no box, a note in the status bar.
+  EXPECT_TRUE(dialogs().requests().empty());
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(dialogs().statusNotes(),
             std::vector<std::string>{"Nothing exported: no stage holds data yet"});

@@ -100,9 +100,9 @@ TEST_F(GraphViewTest, SamplesThatAreNotFiniteNeverBreakAPlot) {
 
 TEST_F(GraphViewTest, AxesCarryTheirTitlesAndTheModelsRanges) {
   panel::qt::GraphView& g = raw();
-  EXPECT_EQ(g.xAxis->label(), "Time (minutes)");
+  EXPECT_EQ(g.xAxis->label(), "Time (minutes from the run's start)");
   EXPECT_EQ(g.yAxis->label(), "Fluorescence Counts");
-  EXPECT_EQ(g.yAxis2->label(), "Temperature (°C)");
+  EXPECT_EQ(g.yAxis2->label(), "Temperature (°C)") << "the format in force reads temperatures";
   EXPECT_EQ(g.xAxis2->label(), "Sample number");
   EXPECT_TRUE(g.yAxis2->visible());
   EXPECT_TRUE(g.xAxis2->visible());

@@ -33,6 +33,8 @@ TEST(HelpWindow, ShowsTheGuideBuiltIntoTheProgramFromAnyFolder) {
   const QString text = help->browser()->document()->toPlainText();
   EXPECT_TRUE(text.contains("Choices the program makes"));
   EXPECT_FALSE(text.contains("# The window")) << "rendered, not shown as Markdown source";
+  EXPECT_FALSE(text.contains("title:")) << "the front matter is for document tools";
+  EXPECT_TRUE(help->browser()->document()->firstBlock().text().startsWith("Time to positivity"));
   // Asked again: the same window comes to the front.
   dialogs.showHelp();
   EXPECT_EQ(dialogs.helpWindow(), help);

@@ -3,18 +3,23 @@
 
 #include "window_fixture.h"
 
+#include "test_support.h"
+
 #include "panel/colors.h"
 #include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/qt/choice_views.h"
 #include "panel/qt/command_button.h"
 #include "panel/qt/graph_view.h"
+#include "panel/qt/menu_bar_view.h"
 #include "panel/qt/number_box.h"
 #include "panel/toolkit.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +113,52 @@ TEST_F(StaleReadoutsTest, ANewModelClearsTheEstimateAndItsFitQuality) {
   EXPECT_EQ(value(MP::ModelGain), -0.1);
   EXPECT_TRUE(shown(MP::Concentration).isEmpty());
   EXPECT_TRUE(shown(MP::ModelRsq).isEmpty()) << "fewer than three points: no fit quality";
+}
+
+TEST_F(StaleReadoutsTest, NoMarkOfAnEarlierRunOrFileStaysOnScreen) {
+  ASSERT_EQ(loadRun("mq741_run.csv"), 1);
+  ASSERT_EQ(textColor(MP::TTPChanA), panel::Color::Green);
+  // A run the search finds nothing in: no TTP line where the first run's was.
+  panel::setInt(panel::mainpanel, MP::AutoThreshold, 0);
+  panel::setDouble(panel::mainpanel, MP::SearchVal, 1e9);
+  ASSERT_EQ(loadRun("unknown_sample.csv"), 1);
+  const double left =
+      panel::axisRange(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom).min;
+  for (int cursor : {1, 2}) {
+    const panel::Cursor c = panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, cursor);
+    EXPECT_EQ(c.x, left) << "waits at the left edge, to be dragged";
+    EXPECT_TRUE(std::isnan(c.y));
+  }
+  EXPECT_EQ(textColor(MP::TTPChanA), panel::Color::Red);
+
+  // A run that does not load leaves no crop limits of the one before, and no TTP line.
+  ASSERT_NE(panel::cellValue(panel::mainpanel, MP::CroppingTable, 1, 1), 0);
+  ASSERT_EQ(loadRun("easyq_run.csv"), 0);
+  for (int row = 1; row <= 4; ++row)
+    for (int column = 1; column <= 2; ++column)
+      EXPECT_EQ(panel::cellValue(panel::mainpanel, MP::CroppingTable, column, row), 0)
+          << row << "," << column;
+  EXPECT_TRUE(std::isnan(panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1).x));
+
+  // A settings file brings its own calibration table: no sequence file named it.
+  panel::setString(panel::mainpanel, MP::CalFilename, "dilution.cal");
+  dialogs().answer(sourcePath("examples/settings/calibrated_model.ini").string());
+  window->menus().action(panel::SettingsMenu::Load)->trigger();
+  EXPECT_EQ(text(MP::CalFilename), "");
+}
+
+TEST_F(StaleReadoutsTest, LoadIsYellowOnlyWhenItCanRun) {
+  EXPECT_EQ(buttonColor(MP::Load), panel::Color::Yellow);
+  auto* profiles = widget<panel::qt::DropDownRing>(MP::ParserDefaults);
+  // "MQ741 w/DI (file)" reads a separate negative file: Load waits for Load Neg.
+  profiles->itemMenu()->actions()[4]->trigger();
+  ASSERT_EQ(profiles->text(), "MQ741 w/DI (file)");
+  ASSERT_EQ(buttonColor(MP::LoadNeg), panel::Color::Yellow);
+  EXPECT_EQ(buttonColor(MP::Load), panel::Color::Red);
+  dialogs().answer(sourcePath("examples/mq741_negative.csv").string());
+  QTest::mouseClick(widget<panel::qt::CommandButton>(MP::LoadNeg), Qt::LeftButton);
+  EXPECT_EQ(buttonColor(MP::LoadNeg), panel::Color::Green);
+  EXPECT_EQ(buttonColor(MP::Load), panel::Color::Yellow);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "panel/qt/display_colors.h"
 #include "panel/qt/graph_view.h"
 #include "panel/qt/number_box.h"
+#include "panel/qt/window_place.h"
 #include "panel/toolkit.h"
 #include "plot/data_plots.h"
 
@@ -61,6 +62,29 @@ TEST_F(WindowLayoutTest, OnALaptopTheWholeWindowFitsWithEveryControlInView) {
     EXPECT_GE(w->width(), w->minimumSizeHint().width()) << control;
   }
   EXPECT_GE(graphsWidth(), 500) << "the graphs take the room the columns leave";
+}
+
+// A window manager's frame: a title bar of 20 pixels and borders of 1.
+const QMargins kFrame(1, 20, 1, 1);
+
+TEST(WindowPlace, TheWholeWindowFrameIncludedFitsTheAvailableArea) {
+  const QSize smallest = panel::qt::MainWindow::smallestSize();
+  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740),
+                                QRect(0, 28, 1920, 1052), QRect(1366, 0, 1366, 768)}) {
+    const QRect client = panel::qt::firstPlace(available, kFrame, smallest, 1600);
+    EXPECT_TRUE(available.contains(client.marginsAdded(kFrame))) << available.width();
+    if (available.width() < 1600) {
+      EXPECT_EQ(client.marginsAdded(kFrame).width(), available.width());
+    }
+  }
+  // What a frame told only after showing did to the window: its client area the whole screen
+  // at y = 20, the status bar below the edge. Placed again, it fits whole.
+  const QRect laptop(0, 0, 1366, 768);
+  const QRect fitted = panel::qt::keptInside(QRect(0, 20, 1366, 768), kFrame, laptop, smallest);
+  EXPECT_EQ(fitted.marginsAdded(kFrame), laptop);
+  // A window the user placed inside the screen stays where it is.
+  const QRect placed(200, 150, 1000, 560);
+  EXPECT_EQ(panel::qt::keptInside(placed, kFrame, laptop, smallest), placed);
 }
 
 TEST_F(WindowLayoutTest, ALargeScreenGivesTheSpareRoomToTheGraphs) {

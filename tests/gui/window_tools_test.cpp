@@ -9,6 +9,7 @@
 #include "panel/qt/graph_view.h"
 #include "panel/qt/menu_bar_view.h"
 #include "panel/qt/number_box.h"
+#include "panel/qt/qt_dialogs.h"
 #include "panel/qt/table_view.h"
 #include "panel/qt/window_memory.h"
 #include "panel/toolkit.h"
@@ -125,6 +126,24 @@ TEST_F(WindowToolsTest, RecentRunsReopenARunWithoutTheDialog) {
   EXPECT_TRUE(dialogs().requests().empty()) << "no dialog is shown";
   EXPECT_EQ(text(MP::Filename), "easyq_run.csv");
   EXPECT_EQ(session::QUELTdata.valid, 1);
+}
+
+TEST_F(WindowToolsTest, ARecentRunIsReadWithTheFormatItWasLoadedWith) {
+  panel::qt::WindowMemory memory;
+  const QString run = QString::fromStdString(sourcePath("examples/easyq_run.csv").string());
+  const std::string easyQ = "60000,5|0:2,3,0,4,5,0";
+  const std::string before = text(MP::Columns);
+  ASSERT_EQ(commitText(MP::Columns, easyQ), 0);
+  panel::qt::QtDialogs(nullptr).runLoaded(run.toStdString());
+  EXPECT_EQ(memory.recentRunFormat(run).toStdString(), easyQ);
+
+  ASSERT_EQ(commitText(MP::Columns, before), 0); // another profile since
+  QMenu* recent = window->recentRunsMenu();
+  emit recent->aboutToShow();
+  recent->actions().at(0)->trigger();
+  EXPECT_EQ(text(MP::Columns), easyQ);
+  EXPECT_EQ(session::QUELTdata.valid, 1);
+  EXPECT_EQ(text(MP::Filename), "easyq_run.csv");
 }
 
 TEST_F(WindowToolsTest, CtrlCCopiesTableCellsAndAFocusedReadoutInFull) {

@@ -36,6 +36,7 @@ ControlView* ControlRegistry::view(int control) const {
 
 QString controlToolTip(const panel::Control& control) {
   QStringList lines;
+  if (!control.doubt.empty() && !control.cleared) lines << toQString(control.doubt);
   if (!control.valueTooltip.empty()) lines << toQString(control.valueTooltip);
   if (!control.tooltip.empty()) lines << toQString(control.tooltip);
   if (const panel::ColorMeaning* meaning = control.colorMeaning())
@@ -54,7 +55,10 @@ void describeWidget(QWidget& widget, const panel::Control& control) {
   widget.setAccessibleName(
       toQString(control.accessibleName.empty() ? control.label : control.accessibleName));
   const panel::ColorMeaning* meaning = control.colorMeaning();
-  widget.setAccessibleDescription(meaning ? toQString(meaning->text) : QString());
+  QStringList description;
+  if (meaning) description << toQString(meaning->text);
+  if (!control.doubt.empty() && !control.cleared) description << toQString(control.doubt);
+  widget.setAccessibleDescription(description.join(QStringLiteral(". ")));
 }
 
 void ControlRegistry::syncEntry(Entry& entry, const panel::Control& control) {

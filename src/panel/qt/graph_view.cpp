@@ -104,6 +104,36 @@ GraphView::GraphView(const panel::Control& control, EventSink& sink, QWidget* pa
   sync(control);
 }
 
+void GraphView::styleForPaper(QSize size) {
+  const QColor ink(20, 20, 20);
+  const QColor grid(200, 200, 200);
+  QFont print(QStringLiteral("DejaVu Sans"));
+  print.setPointSizeF(7);
+  setFont(print);
+  setBackground(Qt::white);
+  axisRect()->setBackground(Qt::white);
+  for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+    axis->setLabelFont(print);
+    axis->setTickLabelFont(print);
+    axis->setLabelColor(ink);
+    axis->setTickLabelColor(ink);
+    axis->setBasePen(QPen(ink));
+    axis->setTickPen(QPen(ink));
+    axis->setSubTickPen(QPen(ink));
+    axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+    axis->grid()->setZeroLinePen(QPen(grid));
+  }
+  if (auto* title = qobject_cast<QCPTextElement*>(plotLayout()->element(0, 0))) {
+    title->setTextColor(ink);
+    title->setFont(QFont(print.family(), 8, QFont::Bold));
+  }
+  legend->setBrush(Qt::white);
+  legend->setBorderPen(QPen(grid));
+  legend->setTextColor(ink);
+  legend->setFont(print);
+  fitToSize(size);
+}
+
 GraphView::~GraphView() {
   cursors_.clear();
 }
@@ -155,6 +185,17 @@ bool GraphView::syncAxes(const panel::GraphModel& graph) {
                                                    {panel::Axis::Right, yAxis2},
                                                    {panel::Axis::Top, xAxis2}};
   for (const auto& [which, axis] : axes) {
+    // The title says what the data shown are and where their zero is: it follows the stage.
+    const QString title = toQString(graph.axis(which).title);
+    if (axis->label() != title) {
+      axis->setLabel(title);
+      changed = true;
+    }
+    // An axis without a title has nothing to show (no temperature axis without temperatures).
+    if (axis->visible() == title.isEmpty()) {
+      axis->setVisible(!title.isEmpty());
+      changed = true;
+    }
     const QCPRange range = drawableRange(graph.shownRange(which));
     if (axis->range() == range) continue;
     axis->setRange(range);

@@ -32,6 +32,9 @@ public:
   // Where cursor `number` (from 1) is drawn, in widget pixels.
   QPoint cursorPixel(int number) const;
   std::size_t plottableCountInCache() const { return plots_.size(); }
+  // Dark ink on white paper in a print type size, legend and ticks fitted to a page area of
+  // `size` points: for a report, whose pages are white.
+  void styleForPaper(QSize size);
   // The two commands of the context menu.
   void saveImage();
   void copyImage();

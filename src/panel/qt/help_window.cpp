@@ -29,6 +29,16 @@ namespace {
 
 constexpr int kHeadingRole = Qt::UserRole;
 
+// The block between two "---" lines that opens the guide names it for document tools; the
+// window's title names it here.
+QString withoutFrontMatter(const QString& markdown) {
+  const QString fence = QStringLiteral("---\n");
+  if (!markdown.startsWith(fence)) return markdown;
+  const qsizetype end = markdown.indexOf(QStringLiteral("\n") + fence, fence.size() - 1);
+  if (end < 0) return markdown;
+  return markdown.mid(end + 1 + fence.size());
+}
+
 } // namespace
 
 QString HelpWindow::guideText() {
@@ -71,7 +81,7 @@ HelpWindow::HelpWindow(QWidget* parent)
   contents_->setToolTip(tr("Chapters of the guide: click one to go there."));
   browser_->setOpenLinks(false);
   browser_->setToolTip(QString());
-  browser_->setMarkdown(guideText());
+  browser_->setMarkdown(withoutFrontMatter(guideText()));
   connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
   connect(contents_, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { showSection(item->data(0, kHeadingRole).toString()); });

@@ -10,6 +10,7 @@
 #include "panel/qt/regions.h"
 #include "panel/qt/wait_panel_view.h"
 #include "panel/qt/window_memory.h"
+#include "panel/qt/window_place.h"
 #include "panel/toolkit.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -83,31 +85,47 @@ void MainWindow::restorePlace() {
     // The screen may have changed since: keep the window on the one it is on now.
     if (const QScreen* now = this->screen()) screen = now;
     if (screen) {
-      const QRect available = screen->availableGeometry();
-      QRect place = geometry();
-      place.setSize(place.size().boundedTo(available.size()).expandedTo(minimumSize()));
-      place.moveTopLeft(
-          QPoint(std::clamp(place.left(), available.left(),
-                            std::max(available.left(), available.right() - place.width())),
-                 std::clamp(place.top(), available.top(),
-                            std::max(available.top(), available.bottom() - place.height()))));
-      setGeometry(place);
+      fitInto_ = screen->availableGeometry();
+      setGeometry(keptInside(geometry(), frameMargins(), *fitInto_, minimumSize()));
     }
     return;
   }
   if (screen) placeOnScreen(screen->availableGeometry());
 }
 
-// A laptop's screen whole, nine tenths of a larger one; never beyond the available area.
 void MainWindow::placeOnScreen(const QRect& available) {
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize room = available.size() - frame;
-  const bool small = room.width() < kLargeScreenWidth;
-  QSize size = small ? room : room * 9 / 10;
-  size = size.expandedTo(minimumSize());
-  resize(size);
-  move(available.left() + std::max(0, (available.width() - size.width() - frame.width()) / 2),
-       available.top() + std::max(0, (available.height() - size.height() - frame.height()) / 2));
+  const QMargins frame = frameMargins();
+  const QRect place = firstPlace(available, frame, minimumSize(), kLargeScreenWidth);
+  resize(place.size());
+  move(place.topLeft() - QPoint(frame.left(), frame.top())); // the frame's corner
+  fitInto_ = available;
+}
+
+// The frame a window manager draws around the window; none known before it is shown.
+QMargins MainWindow::frameMargins() const {
+  if (const QWindow* handle = windowHandle()) return handle->frameMargins();
+  return {};
+}
+
+// A window manager tells the size of its frame only once the window is shown: the window placed
+// before that is placed again, once, so that with its frame it fits the screen.
+void MainWindow::fitFrameIntoScreen() {
+  if (!fitInto_ || !isVisible()) return;
+  const QMargins frame = frameMargins();
+  if (frame.isNull()) return;
+  const QRect place = keptInside(geometry(), frame, *fitInto_, minimumSize());
+  fitInto_.reset();
+  if (place != geometry()) setGeometry(place);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fitFrameIntoScreen();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitFrameIntoScreen();
 }
 
 void MainWindow::rememberPlace() const {
@@ -201,12 +219,20 @@ void MainWindow::sync() {
   syncing_ = true;
   const panel::Panel& panel = panel::panel(panel_);
   registry_.syncChanged(panel);
+  showTitle(panel);
   if (menus_ && panel.menuBar()) menus_->sync(*panel.menuBar());
   calibration_->panelChanged();
   if (waitHandle_ != 0 && panel::panelExists(waitHandle_))
     setWaitPanelVisible(panel::panel(waitHandle_).visible());
   revision_ = now;
   syncing_ = false;
+}
+
+// "QUELT Analysis — plate.rdml, well B3, sample S2 (std), target T1 (run R1)".
+void MainWindow::showTitle(const panel::Panel& panel) {
+  QString title = toQString(panel.title());
+  if (!panel.subtitle().empty()) title += QStringLiteral(" \u2014 ") + toQString(panel.subtitle());
+  if (windowTitle() != title) setWindowTitle(title);
 }
 
 void MainWindow::setWaitPanelVisible(bool visible) {
@@ -270,6 +296,7 @@ void MainWindow::divideWidth(int width) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  fitFrameIntoScreen();
   if (!splitByUser_) divideWidth(splitter_->width());
   if (wait_ && wait_->isVisible())
     wait_->move((width() - wait_->width()) / 2, (height() - wait_->height()) / 2);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -72,8 +73,13 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
+  QMargins frameMargins() const;
+  void fitFrameIntoScreen();
+  void showTitle(const panel::Panel& panel);
   void buildRegions();
   QWidget* buildGraphTabs(QWidget* graphs);
   void addWindowMenus();
@@ -96,6 +102,9 @@ private:
   bool dispatching_ = false;
   bool closing_ = false;
   bool splitByUser_ = false;
+  // The area the window was placed in before the window manager told the size of its frame:
+  // placed again inside it once it has.
+  std::optional<QRect> fitInto_;
   std::uint64_t revision_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // What the window adds to the panel's menus: File > Recent runs and Edit > Copy.
 
 #include "panel/dialogs.h"
+#include "panel/events.h"
 #include "panel/main_panel.h"
 #include "panel/qt/main_window.h"
 #include "panel/qt/menu_bar_view.h"
@@ -69,8 +70,15 @@ void MainWindow::fillRecentRuns() {
   if (runs.isEmpty()) recent_->addAction(tr("(none yet)"))->setEnabled(false);
 }
 
+// A recent run is read with the column format it was loaded with, put in force first as a typed
+// format is.
 void MainWindow::openRecentRun(const QString& path) {
+  const std::string format = WindowMemory().recentRunFormat(path).toStdString();
   run([&] {
+    if (!format.empty() && format != panel::getString(panel_, panel::MainPanel::Columns)) {
+      panel::setString(panel_, panel::MainPanel::Columns, format);
+      panel::dispatchEvent(panel_, panel::MainPanel::Columns, panel::Event::Commit, 0, 0);
+    }
     panel::withFileChosen(QFile::encodeName(path).toStdString(),
                           [&] { panel::dispatchMenu(panel_, panel::FileMenu::Load); });
   });

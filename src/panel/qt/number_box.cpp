@@ -40,6 +40,10 @@ NumberBox::NumberBox(const panel::Control& control, EventSink& sink, QWidget* pa
     setButtonSymbols(QAbstractSpinBox::NoButtons);
   }
   lineEdit()->installEventFilter(this);
+  doubtMark_ = lineEdit()->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                     QLineEdit::TrailingPosition);
+  doubtMark_->setObjectName(QStringLiteral("DoubtMark"));
+  doubtMark_->setVisible(false);
   connect(this, &QAbstractSpinBox::editingFinished, this, &NumberBox::commitTypedText);
   sync(control);
 }
@@ -57,7 +61,18 @@ void NumberBox::sync(const panel::Control& control) {
   palette.setColor(QPalette::Base, toQColor(control.textBgColor));
   palette.setColor(QPalette::Text, textColorOn(control.textBgColor));
   setPalette(palette);
+  showDoubt(control);
   update();
+}
+
+// The colour keeps its meaning (found, adjusted, not found); a value in doubt gets a mark of its
+// own beside it, with the reason in its tooltip.
+void NumberBox::showDoubt(const panel::Control& control) {
+  const bool doubtful = !cleared_ && !control.doubt.empty();
+  const QString reason = doubtful ? toQString(control.doubt) : QString();
+  doubtMark_->setVisible(doubtful);
+  doubtMark_->setToolTip(reason);
+  doubtMark_->setText(reason);
 }
 
 void NumberBox::wheelEvent(QWheelEvent* event) {
@@ -124,7 +139,8 @@ QSize NumberBox::sizeHint() const {
   const int text = std::max(fontMetrics().horizontalAdvance(widestText(format_)),
                             fontMetrics().horizontalAdvance(shown_));
   const int arrows = indicator_ ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  hint.setWidth(text + arrows + 10);
+  const int mark = doubtMark_->isVisible() ? fontMetrics().height() + 6 : 0;
+  hint.setWidth(text + arrows + mark + 10);
   return hint;
 }
 

@@ -4,6 +4,7 @@
 #include "panel/qt/event_sink.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QLineEdit>
 
 namespace quelt::panel::qt {
@@ -26,6 +27,8 @@ public:
   // Puts the value on the clipboard in full: the shortest text that reads back exactly.
   void copyValue() const;
   QLineEdit* editor() const { return lineEdit(); }
+  // The mark beside a value in doubt; hidden while there is none.
+  QAction* doubtMark() const { return doubtMark_; }
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
@@ -40,6 +43,7 @@ protected:
 private:
   void commitTypedText();
   void edit(double value);
+  void showDoubt(const panel::Control& control);
 
   int id_;
   EventSink& sink_;
@@ -51,6 +55,7 @@ private:
   double increment_ = 1;
   panel::NumberFormat format_;
   QString shown_;
+  QAction* doubtMark_ = nullptr;
 };
 
 // The number a user typed, read the way the program writes numbers ("1.5", "-2", "1.2E+3").

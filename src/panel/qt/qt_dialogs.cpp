@@ -1,8 +1,10 @@
 #include "panel/qt/qt_dialogs.h"
 
+#include "panel/main_panel.h"
 #include "panel/qt/help_window.h"
 #include "panel/qt/qt_convert.h"
 #include "panel/qt/reaction_dialog.h"
+#include "panel/toolkit.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -118,9 +120,13 @@ void QtDialogs::showHelp() {
   help_->activateWindow();
 }
 
+// The run is remembered with the column format it was read with, to be read the same way again.
 void QtDialogs::runLoaded(const std::string& path) {
   memory_.addRecentRun(
-      QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath());
+      QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath(),
+      panel::panelExists(panel::mainpanel)
+          ? QString::fromStdString(panel::getString(panel::mainpanel, panel::MainPanel::Columns))
+          : QString());
 }
 
 void QtDialogs::browseReactions(panel::ReactionBrowser& browser) {

@@ -24,6 +24,7 @@ constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 20;
 const QString kRecentKey = QStringLiteral("recent runs");
 const QString kGeometryKey = QStringLiteral("window geometry");
 const QString kFoldersKey = QStringLiteral("folders");
+const QString kRecentFormatsKey = QStringLiteral("recent run formats");
 
 std::filesystem::path localPath(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -65,13 +66,24 @@ QStringList WindowMemory::recentRuns() const {
   return runs;
 }
 
-void WindowMemory::addRecentRun(const QString& path) {
+void WindowMemory::addRecentRun(const QString& path, const QString& columnFormat) {
   QStringList runs = recentRuns();
   runs.removeAll(path);
   runs.prepend(path);
   while (runs.size() > kRecentRuns)
     runs.removeLast();
+  // The formats of the runs still listed, this one's new.
+  const QJsonObject before = remembered().value(kRecentFormatsKey).toObject();
+  QJsonObject formats;
+  for (const QString& run : runs)
+    if (run == path ? !columnFormat.isEmpty() : before.contains(run))
+      formats.insert(run, run == path ? QJsonValue(columnFormat) : before.value(run));
   rememberValue(kRecentKey, QJsonArray::fromStringList(runs));
+  rememberValue(kRecentFormatsKey, formats);
+}
+
+QString WindowMemory::recentRunFormat(const QString& path) const {
+  return remembered().value(kRecentFormatsKey).toObject().value(path).toString();
 }
 
 QString WindowMemory::folderFor(const QString& kind) const {

@@ -22,8 +22,11 @@ public:
   static constexpr int kRecentRuns = 8;
 
   QStringList recentRuns() const;
-  // Puts a run file first, once; the list keeps the last eight.
-  void addRecentRun(const QString& path);
+  // Puts a run file first, once, with the column format it was loaded with; the list keeps the
+  // last eight.
+  void addRecentRun(const QString& path, const QString& columnFormat = {});
+  // The column format a recent run was loaded with; empty when none is remembered.
+  QString recentRunFormat(const QString& path) const;
 
   // The folder last used for a kind of file ("runs", "sequences", "settings", "export",
   // "images"); empty when none was.

@@ -10,16 +10,11 @@ QSize frameSize(const QMargins& frame) {
   return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
-// The room inside `available` for a client area with this frame.
-QRect room(const QRect& available, const QMargins& frame) {
-  return available.marginsRemoved(frame);
-}
-
 } // namespace
 
 QRect firstPlace(const QRect& available, const QMargins& frame, const QSize& minimum,
                  int largeWidth) {
-  const QRect inside = room(available, frame);
+  const QRect inside = available.marginsRemoved(frame);
   const bool small = inside.width() < largeWidth;
   const QSize size = (small ? inside.size() : inside.size() * 9 / 10).expandedTo(minimum);
   const QSize whole = size + frameSize(frame);
@@ -31,12 +26,12 @@ QRect firstPlace(const QRect& available, const QMargins& frame, const QSize& min
 
 QRect keptInside(const QRect& client, const QMargins& frame, const QRect& available,
                  const QSize& minimum) {
-  const QRect inside = room(available, frame);
+  const QRect inside = available.marginsRemoved(frame);
   const QSize size = client.size().boundedTo(inside.size()).expandedTo(minimum);
-  const int left =
-      std::clamp(client.left(), inside.left(), std::max(inside.left(), inside.right() + 1 - size.width()));
-  const int top =
-      std::clamp(client.top(), inside.top(), std::max(inside.top(), inside.bottom() + 1 - size.height()));
+  const int left = std::clamp(client.left(), inside.left(),
+                              std::max(inside.left(), inside.right() + 1 - size.width()));
+  const int top = std::clamp(client.top(), inside.top(),
+                             std::max(inside.top(), inside.bottom() + 1 - size.height()));
   return {QPoint(left, top), size};
 }
 
