@@ -57,7 +57,10 @@ WellAnalysis analyzeWell(const plate::Well& well, const Settings& settings,
                          const WellCurves* before) {
   WellAnalysis w;
   w.result = plate::describedWell(well);
-  const RunAnalysis a = analyzeRun(wellRun(well, wellName(well)), {}, settings);
+  // A well's figures need none of the record's provenance.
+  Provenance provenance;
+  provenance.recorded = false;
+  const RunAnalysis a = analyzeRun(wellRun(well, wellName(well)), {}, settings, provenance);
   w.messages = a.messages;
   w.loaded = a.record.loaded;
   if (!w.loaded) return w;

@@ -38,16 +38,27 @@ std::optional<double> ResultRecord::concentrationValue() const {
   return value;
 }
 
-ResultRecord makeResultRecord(const RunAnalysis& a, const std::string& file, double rSquared) {
+namespace {
+
+void recordProvenance(ResultRecord& r, const Settings& settings, const Provenance& provenance) {
+  if (!provenance.recorded) return;
+  // Run and RDML files are read up to the same limit; a larger one never loads.
+  r.sha256 = provenance.hashKnown ? provenance.fileHash
+                                  : fileSha256Hex(r.file, importing::kMaxRunFileBytes);
+  r.version = buildVersion();
+  r.settingsText = settingsText(settings);
+  r.settingsDigest = sha256Hex(r.settingsText);
+}
+
+} // namespace
+
+ResultRecord makeResultRecord(const RunAnalysis& a, const std::string& file, double rSquared,
+                              const Provenance& provenance) {
   using settings::Setting;
   const settings::SettingValues& v = a.settings.values;
   ResultRecord r;
   r.file = file;
-  // Run and RDML files are read up to the same limit; a larger one never loads.
-  r.sha256 = fileSha256Hex(file, importing::kMaxRunFileBytes);
-  r.version = buildVersion();
-  r.settingsText = settingsText(a.settings);
-  r.settingsDigest = sha256Hex(r.settingsText);
+  recordProvenance(r, a.settings, provenance);
   r.loaded = a.isLoaded();
   r.samples = a.loaded.count();
   r.searchMethod = v.integer(Setting::SearchType);

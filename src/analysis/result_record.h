@@ -117,9 +117,20 @@ std::optional<ConcentrationRecord> concentrationFor(double ratio,
 quant::CurrentCalibration calibrationOf(const settings::SettingValues& values,
                                         double rSquared = std::numeric_limits<double>::quiet_NaN());
 
+// What a record tells of its origin besides the results: the program's version, the settings
+// text and its digest, and the SHA-256 of the file. Hashing a run file costs about as much as
+// analysing it, so a caller none of whose outputs shows these leaves them out, and one that
+// analyses many reactions of one file hashes that file once and hands the hash on.
+struct Provenance {
+  bool recorded = true;                // false: version, settings and hash are left empty
+  bool hashKnown = false;              // true: fileHash holds the file's hash, read once already
+  std::optional<std::string> fileHash; // with hashKnown (none: the file could not be read)
+};
+
 // The record of an analysis of `file`. `rSquared` is what the R² readout shows (NaN when it shows
 // nothing, as after a settings file was loaded).
 ResultRecord makeResultRecord(const RunAnalysis& analysis, const std::string& file,
-                              double rSquared = std::numeric_limits<double>::quiet_NaN());
+                              double rSquared = std::numeric_limits<double>::quiet_NaN(),
+                              const Provenance& provenance = {});
 
 } // namespace quelt::analysis

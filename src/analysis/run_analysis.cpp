@@ -10,6 +10,7 @@
 #include "quant/run_facts.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quelt::analysis {
@@ -109,14 +110,15 @@ void searchStage(RunAnalysis& a) {
   const quant::ProcessedBlocks blocks = a.processed();
   for (int c = 0; c < 2; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    a.outcomes[i] = quant::findChannelOutcome(blocks, a.facts, c, a.search);
-    a.ttpByMethod[i] = quant::ttpsByMethod(blocks, a.facts, c, a.search, a.outcomes[i]);
+    quant::ChannelSearch search = quant::searchChannel(blocks, a.facts, c, a.search);
+    a.outcomes[i] = std::move(search.outcome);
+    a.ttpByMethod[i] = search.ttps;
   }
   if (a.search.autoThreshold) showAutomaticValue(a);
 }
 
-RunAnalysis finished(RunAnalysis a, const std::string& file) {
-  a.record = makeResultRecord(a, file);
+RunAnalysis finished(RunAnalysis a, const std::string& file, const Provenance& provenance) {
+  a.record = makeResultRecord(a, file, std::numeric_limits<double>::quiet_NaN(), provenance);
   return a;
 }
 
@@ -138,13 +140,14 @@ quant::SearchSettings searchSettingsOf(const SettingValues& v, double interval, 
   return s;
 }
 
-RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& settings) {
+RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& settings,
+                       const Provenance& provenance) {
   RunAnalysis a = started(settings);
   a.messages = std::move(messages);
   const std::string file = run.file;
   importing::GridResult grid = importing::resampleRun(run, a.settings.map);
   append(a.messages, grid.messages);
-  if (!grid.block) return finished(std::move(a), file);
+  if (!grid.block) return finished(std::move(a), file, provenance);
   a.run = std::move(run);
   a.loaded = std::move(*grid.block);
   a.reached = Reached::Loaded;
@@ -154,7 +157,7 @@ RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& s
   processStage(a);
   searchStage(a);
   a.reached = Reached::Searched;
-  return finished(std::move(a), file);
+  return finished(std::move(a), file, provenance);
 }
 
 importing::RunReading readRunFile(const std::string& path, const std::string& negativePath,
@@ -182,26 +185,26 @@ importing::ReactionReading readReactionRun(const std::string& path,
 }
 
 RunAnalysis analyzeFile(const std::string& path, const std::string& negativePath,
-                        const Settings& settings) {
+                        const Settings& settings, const Provenance& provenance) {
   importing::RunReading reading = readRunFile(path, negativePath, settings);
   if (!reading.run) {
     RunAnalysis a = started(settings);
     a.messages = std::move(reading.messages);
-    return finished(std::move(a), path);
+    return finished(std::move(a), path, provenance);
   }
-  return analyzeRun(std::move(*reading.run), std::move(reading.messages), settings);
+  return analyzeRun(std::move(*reading.run), std::move(reading.messages), settings, provenance);
 }
 
 RunAnalysis analyzeReaction(const std::string& path, const importing::rdml::ChosenReaction& chosen,
                             const std::string& targetA, const std::string& targetB,
-                            const Settings& settings) {
+                            const Settings& settings, const Provenance& provenance) {
   importing::ReactionReading reading = readReactionRun(path, chosen, targetA, targetB, settings);
   if (!reading.run) {
     RunAnalysis a = started(settings);
     a.messages = std::move(reading.messages);
-    return finished(std::move(a), path);
+    return finished(std::move(a), path, provenance);
   }
-  return analyzeRun(std::move(*reading.run), std::move(reading.messages), settings);
+  return analyzeRun(std::move(*reading.run), std::move(reading.messages), settings, provenance);
 }
 
 } // namespace quelt::analysis

@@ -64,12 +64,12 @@ struct RunAnalysis {
 // format expects one), as the command line's analyze gives it: automatic analysis on, every stage
 // through to the search. A run that cannot be loaded is an analysis that says why.
 RunAnalysis analyzeFile(const std::string& path, const std::string& negativePath,
-                        const Settings& settings);
+                        const Settings& settings, const Provenance& provenance = {});
 
 // The same for a reaction of an RDML file: channel A from targetA, B from targetB (or none).
 RunAnalysis analyzeReaction(const std::string& path, const importing::rdml::ChosenReaction& chosen,
                             const std::string& targetA, const std::string& targetB,
-                            const Settings& settings);
+                            const Settings& settings, const Provenance& provenance = {});
 
 // The readings of a run file as analyzeFile reads them: none, with the message why, when the
 // settings' column format has not passed its check or expects a negative file not given.
@@ -82,7 +82,8 @@ importing::ReactionReading readReactionRun(const std::string& path,
                                            const Settings& settings);
 
 // The stages after the reading, for readings read already: on the grid, then every stage.
-RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& settings);
+RunAnalysis analyzeRun(data::Run run, text::Messages messages, const Settings& settings,
+                       const Provenance& provenance = {});
 
 // The search settings the settings give for processed data of `samples` samples.
 quant::SearchSettings searchSettingsOf(const settings::SettingValues& values, double interval,

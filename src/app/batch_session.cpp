@@ -60,6 +60,13 @@ OutputPlan outputPlan(const CommandLineOptions& options, std::vector<std::string
   return plan;
 }
 
+analysis::Provenance recordedProvenance(const CommandLineOptions& options) {
+  analysis::Provenance provenance;
+  provenance.recorded = options.json || !options.exportDir.empty() || !options.reportDir.empty() ||
+                        !options.exportRdml.empty();
+  return provenance;
+}
+
 RunResult runResult(const analysis::RunAnalysis& analysis, const OutputPlan& plan,
                     std::size_t index) {
   RunResult r;

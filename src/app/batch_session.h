@@ -48,6 +48,10 @@ struct OutputPlan {
 OutputPlan outputPlan(const CommandLineOptions& options, std::vector<std::string> names,
                       const ReportDrawer& drawReport, std::string freshStartText);
 
+// What the records must tell of their origin: everything when an output shows it (--json, the
+// exported results, reports, --export-rdml), nothing for the table alone.
+analysis::Provenance recordedProvenance(const CommandLineOptions& options);
+
 // The result of one run as the command line reports it, its files exported and its report drawn
 // as the plan asks (nothing for a run that did not load); a file that could not be written is
 // reported and makes the result's `written` false.

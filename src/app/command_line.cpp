@@ -36,12 +36,15 @@ int analyze(const CommandLineOptions& options, const CommandLineServices& servic
   const OutputPlan plan = outputPlan(options, exportFolderNames(options.files), services.drawReport,
                                      command.freshStartText);
   RdmlOutput rdmlOutput(options.exportRdml);
+  const analysis::Provenance provenance = recordedProvenance(options);
   std::vector<RunResult> results;
   {
     ProgressLine progress(options.files.size());
     inOrder<analysis::RunAnalysis>(
         options.files.size(), jobsOr(options.jobs),
-        [&](std::size_t i) { return analysis::analyzeFile(options.files[i], negative, settings); },
+        [&](std::size_t i) {
+          return analysis::analyzeFile(options.files[i], negative, settings, provenance);
+        },
         [&](std::size_t i, analysis::RunAnalysis&& a) {
           progress.show(i + 1, options.files.size(), options.files[i]);
           results.push_back(runResult(a, plan, i));

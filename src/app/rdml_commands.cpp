@@ -1,6 +1,7 @@
 #include "app/rdml_commands.h"
 
 #include "analysis/calibration_run.h"
+#include "analysis/provenance.h"
 #include "analysis/reaction_origin.h"
 #include "analysis/run_analysis.h"
 #include "app/batch_session.h"
@@ -14,6 +15,7 @@
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
 #include "import/reaction_reading.h"
+#include "import/run_file_reader.h"
 #include "text/utf8_text.h"
 
 #include <filesystem>
@@ -109,6 +111,12 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
       outputPlan(options, std::move(names), services.drawReport, command.freshStartText);
   RdmlOutput rdmlOutput(options.exportRdml);
   const rdml::SampleIndex samples(*document);
+  // Every reaction's record names the same file: it is hashed once.
+  analysis::Provenance provenance = recordedProvenance(options);
+  if (provenance.recorded) {
+    provenance.hashKnown = true;
+    provenance.fileHash = analysis::fileSha256Hex(options.rdmlFile, importing::kMaxRunFileBytes);
+  }
   std::vector<ReactionResult> results;
   {
     ProgressLine progress(selection.reactions.size());
@@ -116,7 +124,7 @@ int analyzeRdml(const CommandLineOptions& options, const CommandLineServices& se
         selection.reactions.size(), jobsOr(options.jobs),
         [&](std::size_t i) {
           return analysis::analyzeReaction(options.rdmlFile, selection.reactions[i],
-                                           options.targetA, options.targetB, settings);
+                                           options.targetA, options.targetB, settings, provenance);
         },
         [&](std::size_t i, analysis::RunAnalysis&& a) {
           const rdml::ChosenReaction& reaction = selection.reactions[i];

@@ -121,7 +121,8 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
 }
 
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
-                                  const SearchSettings& settings, const RiseEvidence& e) {
+                                  const SearchSettings& settings, const RiseEvidence& e,
+                                  const std::optional<WindowPeak>* windowPeak) {
   ChannelOutcome out;
   const auto c = static_cast<std::size_t>(channel);
   if (!facts.present[c]) {
@@ -135,7 +136,7 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
   const double baseline = facts.levels[c].norm;
 
   if (!settings.autoThreshold) {
-    out.result = findTtp(blocks, channel, settings, baseline);
+    out.result = findTtp(blocks, channel, settings, baseline, windowPeak);
     out.threshold = settings.value;
     if (outsideRise(out.result, e)) out.flags.add(Flag::NoisePeak);
     if (atWindowStart(blocks, out.result, e)) out.flags.add(Flag::TtpAtWindowStart);

@@ -58,8 +58,10 @@ ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts&
                                   const SearchSettings& settings);
 // The same from the channel's evidence assessed already (with the same window, Peak Width and
 // rules: the method, the Value and Auto do not enter it).
+// `windowPeak` as for findTtp.
 ChannelOutcome findChannelOutcome(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
-                                  const SearchSettings& settings, const RiseEvidence& evidence);
+                                  const SearchSettings& settings, const RiseEvidence& evidence,
+                                  const std::optional<WindowPeak>* windowPeak = nullptr);
 
 // The TTP in minutes an outcome's cursor goes to: the time of the found sample. None when the
 // search found nothing.

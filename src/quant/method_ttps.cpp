@@ -21,24 +21,45 @@ SearchSettings settingsForMethod(const SearchSettings& selected, int method) {
   return s;
 }
 
-std::array<std::optional<double>, kMethodCount> ttpsByMethod(const ProcessedBlocks& blocks,
-                                                             const RunFacts& facts, int channel,
-                                                             const SearchSettings& settings,
-                                                             const ChannelOutcome& selected) {
-  std::array<std::optional<double>, kMethodCount> ttps;
-  // One assessment of the channel serves every method.
-  std::optional<RiseEvidence> evidence;
+MethodTtps ttpsByMethod(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                        const SearchSettings& settings, const ChannelOutcome& selected,
+                        const RiseEvidence& evidence, const std::optional<WindowPeak>* windowPeak) {
+  MethodTtps ttps;
   for (int method = 0; method < kMethodCount; ++method) {
     const auto i = static_cast<std::size_t>(method);
-    if (method == settings.method) {
-      ttps[i] = foundTtp(selected);
-      continue;
-    }
-    if (!evidence) evidence = assessChannel(blocks, facts, channel, settings);
-    ttps[i] = foundTtp(
-        findChannelOutcome(blocks, facts, channel, settingsForMethod(settings, method), *evidence));
+    ttps[i] = method == settings.method
+                  ? foundTtp(selected)
+                  : foundTtp(findChannelOutcome(blocks, facts, channel,
+                                                settingsForMethod(settings, method), evidence,
+                                                windowPeak));
   }
   return ttps;
+}
+
+MethodTtps ttpsByMethod(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                        const SearchSettings& settings, const ChannelOutcome& selected) {
+  // One assessment of the channel serves every method.
+  return ttpsByMethod(blocks, facts, channel, settings, selected,
+                      assessChannel(blocks, facts, channel, settings));
+}
+
+ChannelSearch searchChannel(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                            const SearchSettings& settings) {
+  // A channel the run lacks has nothing to assess: its outcome says so whatever the evidence.
+  const RiseEvidence evidence = facts.present[static_cast<std::size_t>(channel)]
+                                    ? assessChannel(blocks, facts, channel, settings)
+                                    : RiseEvidence{};
+  // With a typed Value both peak methods search the derivative with it (settingsForMethod keeps
+  // it for them), so their peak is searched once; with Auto neither searches by the Value.
+  std::optional<std::optional<WindowPeak>> windowPeak;
+  if (facts.present[static_cast<std::size_t>(channel)] && !settings.autoThreshold &&
+      isPeakMethod(settings.method))
+    windowPeak = firstPeakInWindow(blocks.diff, channel, settings);
+  const std::optional<WindowPeak>* known = windowPeak ? &*windowPeak : nullptr;
+  ChannelSearch search;
+  search.outcome = findChannelOutcome(blocks, facts, channel, settings, evidence, known);
+  search.ttps = ttpsByMethod(blocks, facts, channel, settings, search.outcome, evidence, known);
+  return search;
 }
 
 } // namespace quelt::quant

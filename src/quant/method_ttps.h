@@ -23,11 +23,26 @@ inline constexpr int kMethodCount = 4;
 // The settings another method runs with beside `selected`.
 SearchSettings settingsForMethod(const SearchSettings& selected, int method);
 
+using MethodTtps = std::array<std::optional<double>, kMethodCount>;
+
 // TTPs in minutes, indexed by method (Method::LinearIntercept ... Method::RelativeValue); none
 // where a method finds nothing. `selected` is the search's outcome with `settings`.
-std::array<std::optional<double>, kMethodCount> ttpsByMethod(const ProcessedBlocks& blocks,
-                                                             const RunFacts& facts, int channel,
-                                                             const SearchSettings& settings,
-                                                             const ChannelOutcome& selected);
+MethodTtps ttpsByMethod(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                        const SearchSettings& settings, const ChannelOutcome& selected);
+// The same from the channel's evidence assessed already with `settings`.
+// `windowPeak` as for findTtp.
+MethodTtps ttpsByMethod(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                        const SearchSettings& settings, const ChannelOutcome& selected,
+                        const RiseEvidence& evidence,
+                        const std::optional<WindowPeak>* windowPeak = nullptr);
+
+// The selected method's outcome and every method's TTP, from one assessment of the channel and,
+// where both peak methods search with the typed Value, one search for their peak.
+struct ChannelSearch {
+  ChannelOutcome outcome;
+  MethodTtps ttps;
+};
+ChannelSearch searchChannel(const ProcessedBlocks& blocks, const RunFacts& facts, int channel,
+                            const SearchSettings& settings);
 
 } // namespace quelt::quant

@@ -22,29 +22,14 @@ bool insideWindow(double time, const SearchSettings& s) {
   return time >= s.normTime && time <= s.posTime;
 }
 
-// The first detected peak whose sample lies inside the search window; later peaks never count.
-struct WindowPeak {
-  numeric::Peak peak;
-  int index;
-};
-std::optional<WindowPeak> firstPeakInWindow(const Block& diff, int channel,
-                                            const SearchSettings& s) {
-  const std::vector<numeric::Peak> peaks =
-      numeric::detectPeaks(channelRow(diff, channel), s.value, s.width);
-  for (const numeric::Peak& peak : peaks) {
-    // An infinite height is not a peak the threshold may pass.
-    if (!std::isfinite(peak.amplitude)) continue;
-    const long i = numeric::roundLocation(peak.location);
-    if (i < 0 || i >= diff.count()) continue;
-    if (!insideWindow(diff.at(0, static_cast<int>(i)), s)) continue;
-    return WindowPeak{peak, static_cast<int>(i)};
-  }
-  return std::nullopt;
+std::optional<WindowPeak> searchedPeak(const Block& diff, int channel, const SearchSettings& s,
+                                       const std::optional<WindowPeak>* known) {
+  return known != nullptr ? *known : firstPeakInWindow(diff, channel, s);
 }
 
 ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const SearchSettings& s,
-                              double baseline) {
-  const auto found = firstPeakInWindow(b.diff, channel, s);
+                              double baseline, const std::optional<WindowPeak>* known) {
+  const auto found = searchedPeak(b.diff, channel, s, known);
   if (!found) return ChannelResult{Curve::Decimated, std::nullopt, std::nullopt, std::nullopt};
   const int i = found->index;
   // The fitted peak height, or the differentiated sample itself.
@@ -52,9 +37,10 @@ ChannelResult linearIntercept(const ProcessedBlocks& b, int channel, const Searc
   return tangentToBaseline(b, channel, i, slope, baseline);
 }
 
-ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s) {
+ChannelResult differentialPeak(const ProcessedBlocks& b, int channel, const SearchSettings& s,
+                               const std::optional<WindowPeak>* known) {
   ChannelResult result{Curve::Differentiated, std::nullopt, std::nullopt, std::nullopt};
-  if (const auto found = firstPeakInWindow(b.diff, channel, s))
+  if (const auto found = searchedPeak(b.diff, channel, s, known))
     result.index = result.peak = found->index;
   return result;
 }
@@ -75,6 +61,22 @@ ChannelResult levelCrossing(const ProcessedBlocks& b, Curve curve, int channel,
 }
 
 } // namespace
+
+// Later peaks never count.
+std::optional<WindowPeak> firstPeakInWindow(const Block& diff, int channel,
+                                            const SearchSettings& s) {
+  const std::vector<numeric::Peak> peaks =
+      numeric::detectPeaks(channelRow(diff, channel), s.value, s.width);
+  for (const numeric::Peak& peak : peaks) {
+    // An infinite height is not a peak the threshold may pass.
+    if (!std::isfinite(peak.amplitude)) continue;
+    const long i = numeric::roundLocation(peak.location);
+    if (i < 0 || i >= diff.count()) continue;
+    if (!insideWindow(diff.at(0, static_cast<int>(i)), s)) continue;
+    return WindowPeak{peak, static_cast<int>(i)};
+  }
+  return std::nullopt;
+}
 
 ChannelResult tangentToBaseline(const ProcessedBlocks& b, int channel, int peak,
                                 double slopePerSecond, double baseline) {
@@ -112,12 +114,12 @@ int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount
 }
 
 ChannelResult findTtp(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
-                      double baseline) {
+                      double baseline, const std::optional<WindowPeak>* windowPeak) {
   switch (settings.method) {
   case Method::LinearIntercept:
-    return linearIntercept(blocks, channel, settings, baseline);
+    return linearIntercept(blocks, channel, settings, baseline, windowPeak);
   case Method::DifferentialPeak:
-    return differentialPeak(blocks, channel, settings);
+    return differentialPeak(blocks, channel, settings, windowPeak);
   case Method::NormalizedValue:
     return levelCrossing(blocks, Curve::Normalised, channel, settings);
   case Method::RelativeValue:

@@ -4,6 +4,7 @@
 // read the blocks; placing the cursor and drawing the tangent is the caller's part.
 
 #include "data/block.h"
+#include "numeric/peak_detector.h"
 
 #include <optional>
 
@@ -77,9 +78,20 @@ int peakFitWidth(double peakWidthMinutes, double spacingSeconds, int sampleCount
 ChannelResult tangentToBaseline(const ProcessedBlocks& blocks, int channel, int peak,
                                 double slopePerSecond, double baseline);
 
+// The first peak of the channel's derivative, at or above the Value, whose sample lies inside
+// the search window: what both peak methods look for with the same Value and Peak Width.
+struct WindowPeak {
+  numeric::Peak peak;
+  int index;
+};
+std::optional<WindowPeak> firstPeakInWindow(const data::Block& diff, int channel,
+                                            const SearchSettings& settings);
+
 // Runs the chosen method on one channel (0 = A, 1 = B). `baseline` is the channel's decimated
-// level at the normalisation time (linear intercept only).
+// level at the normalisation time (linear intercept only). `windowPeak`, when given, is
+// firstPeakInWindow's answer for these settings, which a peak method then takes instead of
+// searching again.
 ChannelResult findTtp(const ProcessedBlocks& blocks, int channel, const SearchSettings& settings,
-                      double baseline);
+                      double baseline, const std::optional<WindowPeak>* windowPeak = nullptr);
 
 } // namespace quelt::quant
