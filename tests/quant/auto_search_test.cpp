@@ -106,9 +106,10 @@ TEST_F(AutoSearchTest, EveryMethodFindsTheRiseAndTheValueBoxShowsTheValueItUsed)
       EXPECT_GE(block.at(1, rise.crossing), value(MP::SearchVal));
       EXPECT_LT(block.at(1, rise.crossing - 1), value(MP::SearchVal));
     }
-    // The flat channel is negative: no TTP, its cursor stays where it was.
+    // The flat channel is negative: no TTP, its cursor waits at the graph's left edge.
     EXPECT_EQ(textColor(MP::TTPChanB), R);
-    EXPECT_EQ(cursor(2).x, 1.25);
+    EXPECT_EQ(cursor(2).x,
+              panel::axisRange(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom).min);
     EXPECT_EQ(text(MP::CallChanB).rfind("negative, SNR ", 0), 0u) << text(MP::CallChanB);
   }
 }

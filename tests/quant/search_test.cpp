@@ -6,6 +6,7 @@
 #include "session/data_store.h"
 #include "test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,6 +85,9 @@ protected:
     press(MP::Search);
   }
 
+  static double leftEdge() {
+    return panel::axisRange(panel::mainpanel, MP::ProcessedDataGraph, panel::Axis::Bottom).min;
+  }
   static panel::Cursor cursor(int number) {
     return panel::graphCursor(panel::mainpanel, MP::ProcessedDataGraph, number);
   }
@@ -152,9 +156,9 @@ TEST_F(SearchTest, LevelMethodsTakeTheFirstSampleInTheWindowThatReachesTheValue)
     EXPECT_EQ(pointOf(1, block), c.b);
     EXPECT_EQ(textColor(MP::TTPChanA), c.a ? G : R);
     EXPECT_EQ(textColor(MP::TTPChanB), c.b ? G : R);
-    if (!c.b) { // not found: the cursor stays where it was
-      EXPECT_EQ(cursor(2).x, 1.25);
-      EXPECT_EQ(cursor(2).y, 2.5);
+    if (!c.b) { // not found: the cursor waits at the graph's left edge, not on an old TTP
+      EXPECT_EQ(cursor(2).x, leftEdge());
+      EXPECT_TRUE(std::isnan(cursor(2).y));
     }
   }
   EXPECT_TRUE(messages().empty());
@@ -260,7 +264,7 @@ TEST_F(SearchTest, OnlyTheFirstPeakInsideTheWindowCounts) {
   panel::setGraphCursor(panel::mainpanel, MP::ProcessedDataGraph, 1, 3.5, 7.0);
   search(0);
   EXPECT_EQ(textColor(MP::TTPChanA), R);
-  EXPECT_EQ(cursor(1).x, 3.5);
+  EXPECT_EQ(cursor(1).x, leftEdge());
   EXPECT_EQ(cursor(1).plot, 0);
   const auto lines = linesNamed("Linear A");
   ASSERT_FALSE(lines.empty()) << "the tangent stays drawn";
@@ -355,7 +359,8 @@ TEST_F(SearchTest, ADisabledChannelBLeavesBAndTheRatioRed) {
   const panel::Cursor before = cursor(2);
   search(2);
   EXPECT_EQ(pointOf(0, normData), 51);
-  EXPECT_EQ(cursor(2).x, before.x);
+  // A channel the format leaves out keeps its cursor as it was.
+  EXPECT_THAT(cursor(2).x, testing::NanSensitiveDoubleEq(before.x));
   EXPECT_EQ(cursor(2).plot, 0);
   EXPECT_EQ(textColor(MP::TTPChanA), G);
   EXPECT_EQ(textColor(MP::TTPChanB), R);
