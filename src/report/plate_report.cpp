@@ -224,13 +224,14 @@ void settings(ReportText& text, const std::vector<app::SettingChange>& changes) 
              rows, {0.14, 0.3, 0.3, 0.26});
 }
 
-} // namespace
-
-void drawPlateReport(QPagedPaintDevice& writer, const app::PlateReportContent& content) {
+// Draws the report; `pages` is its length for the footers (0: not known yet). Returns how many
+// pages it took.
+int layOutPlateReport(QPagedPaintDevice& writer, const app::PlateReportContent& content,
+                      int pages) {
   QCPPainter painter(&writer);
   painter.setMode(QCPPainter::pmVectorized);
   painter.setMode(QCPPainter::pmNoCaching);
-  ReportText text(writer, painter, QString::fromStdString(content.source));
+  ReportText text(writer, painter, QString::fromStdString(content.source), pages);
   header(text, content);
   targets(text, painter, content.summary);
   groups(text, content.summary);
@@ -238,6 +239,15 @@ void drawPlateReport(QPagedPaintDevice& writer, const app::PlateReportContent& c
   wells(text, content.summary);
   settings(text, content.settingsChanges);
   text.finish();
+  return text.page();
+}
+
+} // namespace
+
+void drawPlateReport(QPagedPaintDevice& writer, const app::PlateReportContent& content) {
+  const int pages = countPages(
+      [&](QPagedPaintDevice& scratch) { return layOutPlateReport(scratch, content, 0); });
+  layOutPlateReport(writer, content, pages);
 }
 
 QByteArray plateReportPdf(const app::PlateReportContent& content) {

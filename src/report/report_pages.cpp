@@ -275,21 +275,12 @@ int layOutReport(QPagedPaintDevice& writer, const app::ReportContent& content, i
   return text.page();
 }
 
-// The report laid out once on scratch pages of the same size, to count them.
-int pageCount(const app::ReportContent& content) {
-  QBuffer scratch;
-  scratch.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&scratch);
-  writer.setResolution(72);
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                   QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-  return layOutReport(writer, content, 0);
-}
-
 } // namespace
 
 void drawReport(QPagedPaintDevice& writer, const app::ReportContent& content) {
-  layOutReport(writer, content, pageCount(content));
+  const int pages =
+      countPages([&](QPagedPaintDevice& scratch) { return layOutReport(scratch, content, 0); });
+  layOutReport(writer, content, pages);
 }
 
 } // namespace quelt::report

@@ -1,10 +1,13 @@
 #include "report/report_text.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <numeric>
@@ -148,6 +151,16 @@ void ReportText::newPage() {
 void ReportText::finish() {
   drawFooter();
   painter_.end();
+}
+
+int countPages(const std::function<int(QPagedPaintDevice&)>& layOut) {
+  QBuffer scratch;
+  scratch.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&scratch);
+  writer.setResolution(72);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+  return layOut(writer);
 }
 
 } // namespace quelt::report

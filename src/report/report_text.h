@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,5 +53,9 @@ private:
   int page_ = 1;
   int pages_ = 0;
 };
+
+// How many pages `layOut` takes (it returns its last page number), laid out once on scratch A4
+// pages at 72 units per inch, so that the footers of the real report can say "page x of y".
+int countPages(const std::function<int(QPagedPaintDevice&)>& layOut);
 
 } // namespace quelt::report

@@ -37,7 +37,7 @@ TEST(CommandLinePlateReport, TheReportShowsTheCurveGroupsAndItsSource) {
         std::string("Target RNase P"), std::string("14 wells on 5 levels"),
         std::string("below 625, the lowest level fully detected"), std::string("pop1_RNase P"),
         std::string("Quality checks"), std::string("Excluded wells"),
-        std::string("Settings that differ from a fresh start")})
+        std::string("Settings that differ from a fresh start"), std::string("page 1 of ")})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   // The figures of the command's table, as the report rounds them.
   const std::string curve = run.out.substr(run.out.find("Standard curve of"));
