@@ -10,6 +10,7 @@
 #include "import/rdml_reader.h"
 #include "import/rdml_selection.h"
 #include "import/rdml_writer.h"
+#include "import/xml_text.h"
 #include "panel/main_panel.h"
 #include "panel/toolkit.h"
 #include "session/data_store.h"
@@ -139,13 +140,23 @@ void checkWrittenBack(const rdml::Document& document) {
       require(back->experiments[e].runs[r].reactions.size() == reactions.size(), "reactions lost");
       for (std::size_t i = 0; i < reactions.size(); ++i) {
         const auto& written = back->experiments[e].runs[r].reactions[i];
-        require(written.id == reactions[i].id && written.data.size() == reactions[i].data.size(),
+        // Bytes XML cannot hold come back as "\xNN", as everywhere this program writes XML.
+        require(written.id == importing::legalXmlText(reactions[i].id) &&
+                    written.data.size() == reactions[i].data.size(),
                 "a reaction changed");
         for (std::size_t d = 0; d < reactions[i].data.size(); ++d) {
-          require(written.data[d].points.size() == reactions[i].data[d].points.size(),
-                  "points lost");
+          const rdml::TargetData& was = reactions[i].data[d];
+          // A Cq that could not be read is replaced by the one given, which may bring the data's
+          // points (or a later number that cannot be read) to light.
+          if (was.problem.find("cannot read: <cq>") != std::string::npos) {
+            ++next;
+            continue;
+          }
+          require(written.data[d].points.size() == was.points.size(), "points lost");
+          // Data spoiled by a number that cannot be read stay spoiled, without a Cq.
+          const std::optional<double> given = next < cqs.size() ? cqs[next].cq : was.cq;
           const std::optional<double> expected =
-              next < cqs.size() ? cqs[next].cq : reactions[i].data[d].cq;
+              was.problem.empty() ? given : std::optional<double>();
           require(written.data[d].cq == expected, "a Cq not written as given");
           ++next;
         }
