@@ -29,9 +29,15 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 // The program run by the shell after the shell commands given (redirections, limits).
 ProgramRun runAfter(const std::string& shell, const std::vector<std::string>& args,
                     const fs::path& folder) {
+  // The shell is the machine's own; the program after it runs as every test runs it.
+  std::vector<std::string> words = emulatorWords();
+  words.push_back(QUELT_EXECUTABLE);
   const ChildRun child =
-      runChild("/bin/sh", std::chrono::seconds(300),
-               with({"-c", shell + " exec \"$0\" \"$@\"", QUELT_EXECUTABLE}, args), folder);
+      runHostChild("/bin/sh", std::chrono::seconds(300),
+                   with(with({"-c", shell + " exec \"$0\" \"$@\"", words.front()},
+                             std::vector<std::string>(words.begin() + 1, words.end())),
+                        args),
+                   folder);
   return {child.status, child.out, child.err};
 }
 
@@ -203,8 +209,8 @@ TEST_F(CommandLineOutputs, NamesFromFilesMakeRdmlThatStandardParsersRead) {
   const ProgramRun run = runQuelt(args, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const ChildRun python =
-      runChild("/usr/bin/python3", std::chrono::seconds(60),
-               {sourcePath("tools/rdml_etree_check.py").string(), "named.rdml"}, dir.path());
+      runHostChild("/usr/bin/python3", std::chrono::seconds(60),
+                   {sourcePath("tools/rdml_etree_check.py").string(), "named.rdml"}, dir.path());
   ASSERT_EQ(python.status, 0) << python.err;
   EXPECT_EQ(*jsonField(python.out, "samples"),
             R"(["bell\\x07.csv", "caf\\xe9.csv", "esc\\x1b[2J & <b>.csv"])");

@@ -13,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string pdfText(const fs::path& pdf) {
-  const ChildRun run =
-      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {"-layout", pdf.string(), "-"}, {});
+  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
+                                    {"-layout", pdf.string(), "-"}, {});
   EXPECT_EQ(run.status, 0) << run.err;
   return run.out;
 }

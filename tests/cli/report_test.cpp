@@ -22,8 +22,8 @@ std::string example(const std::string& name) {
 
 // The text of a PDF file, as Debian's poppler-utils extract it.
 std::string pdfText(const fs::path& pdf) {
-  const ChildRun run =
-      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {"-layout", pdf.string(), "-"}, {});
+  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
+                                    {"-layout", pdf.string(), "-"}, {});
   EXPECT_EQ(run.status, 0) << run.err;
   return run.out;
 }

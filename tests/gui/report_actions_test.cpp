@@ -32,8 +32,8 @@ namespace MP = panel::MainPanel;
 
 // The PDF's text, without the line that holds the time it was made.
 std::string pdfText(const fs::path& pdf) {
-  const ChildRun run =
-      runChild("/usr/bin/pdftotext", std::chrono::seconds(60), {"-layout", pdf.string(), "-"}, {});
+  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
+                                    {"-layout", pdf.string(), "-"}, {});
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream in(run.out);
   std::string text;

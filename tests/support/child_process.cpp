@@ -14,19 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The command words that start the program: in a cross build the emulator the tests run under
-// (QUELT_EMULATOR, its words separated by '|') comes first.
-std::vector<std::string> commandOf(const std::filesystem::path& program,
+std::vector<std::string> commandOf(std::vector<std::string> words,
+                                   const std::filesystem::path& program,
                                    const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-#ifdef QUELT_EMULATOR
-  const std::string_view emulator = QUELT_EMULATOR;
-  for (std::size_t start = 0; start < emulator.size();) {
-    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
-    words.emplace_back(emulator.substr(start, end - start));
-    start = end + 1;
-  }
-#endif
   words.push_back(program.string());
   words.insert(words.end(), args.begin(), args.end());
   return words;
@@ -37,13 +27,9 @@ int millisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-} // namespace
-
-ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds limit,
-                  const std::vector<std::string>& args,
-                  const std::filesystem::path& workingDirectory) {
+ChildRun runCommand(std::vector<std::string> command, std::chrono::seconds limit,
+                    const std::filesystem::path& workingDirectory) {
   ChildRun run;
-  std::vector<std::string> command = commandOf(program, args);
   std::vector<char*> argv;
   for (std::string& word : command)
     argv.push_back(word.data());
@@ -93,6 +79,33 @@ ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds lim
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
+}
+
+} // namespace
+
+std::vector<std::string> emulatorWords() {
+  std::vector<std::string> words;
+#ifdef QUELT_EMULATOR
+  const std::string_view emulator = QUELT_EMULATOR;
+  for (std::size_t start = 0; start < emulator.size();) {
+    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
+    words.emplace_back(emulator.substr(start, end - start));
+    start = end + 1;
+  }
+#endif
+  return words;
+}
+
+ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds limit,
+                  const std::vector<std::string>& args,
+                  const std::filesystem::path& workingDirectory) {
+  return runCommand(commandOf(emulatorWords(), program, args), limit, workingDirectory);
+}
+
+ChildRun runHostChild(const std::filesystem::path& program, std::chrono::seconds limit,
+                      const std::vector<std::string>& args,
+                      const std::filesystem::path& workingDirectory) {
+  return runCommand(commandOf({}, program, args), limit, workingDirectory);
 }
 
 } // namespace quelt::test

@@ -22,4 +22,14 @@ ChildRun runChild(const std::filesystem::path& program, std::chrono::seconds lim
                   const std::vector<std::string>& args,
                   const std::filesystem::path& workingDirectory);
 
+// The same for a program of the machine the tests run on (a shell), which in a cross build does
+// not run under the emulator.
+ChildRun runHostChild(const std::filesystem::path& program, std::chrono::seconds limit,
+                      const std::vector<std::string>& args,
+                      const std::filesystem::path& workingDirectory);
+
+// The words that start a program of this build before its own path: in a cross build the
+// emulator the tests run under (QUELT_EMULATOR, its words separated by '|'), otherwise none.
+std::vector<std::string> emulatorWords();
+
 } // namespace quelt::test
