@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "pdf_text.h"
 #include "run_program.h"
 #include "test_support.h"
 
@@ -11,13 +11,6 @@ namespace quelt::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string pdfText(const fs::path& pdf) {
-  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
-                                    {"-layout", pdf.string(), "-"}, {});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.out;
-}
 
 // The plate report holds what the command prints: the curve's figures, the groups and the QC,
 // with the file it came from; a report that cannot be written fails the command.

@@ -1,5 +1,5 @@
-#include "child_process.h"
 #include "json_fields.h"
+#include "pdf_text.h"
 #include "run_program.h"
 #include "test_support.h"
 
@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 std::string example(const std::string& name) {
   return sourcePath("examples/" + name).string();
-}
-
-// The text of a PDF file, as Debian's poppler-utils extract it.
-std::string pdfText(const fs::path& pdf) {
-  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
-                                    {"-layout", pdf.string(), "-"}, {});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.out;
 }
 
 // Numbers as the report shows them: TTPs with two decimals, the ratio with three, the

@@ -1,11 +1,11 @@
 #include "app/startup.h"
-#include "child_process.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/qt/main_window.h"
 #include "panel/qt/menu_bar_view.h"
 #include "panel/qt/window_session.h"
 #include "panel/toolkit.h"
+#include "pdf_text.h"
 #include "report/report_actions.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -31,11 +31,8 @@ namespace fs = std::filesystem;
 namespace MP = panel::MainPanel;
 
 // The PDF's text, without the line that holds the time it was made.
-std::string pdfText(const fs::path& pdf) {
-  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
-                                    {"-layout", pdf.string(), "-"}, {});
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::istringstream in(run.out);
+std::string pdfTextWithoutDate(const fs::path& pdf) {
+  std::istringstream in(pdfText(pdf));
   std::string text;
   for (std::string line; std::getline(in, line);)
     if (line.find("Date") == std::string::npos) text += line + "\n";
@@ -82,7 +79,7 @@ TEST_F(ReportActionsTest, SaveReportWritesThePdfAndPrintDrawsTheSamePages) {
   const fs::path saved = dir / "mine.pdf";
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(dialogs().statusNotes().back(), "Report saved to " + saved.string());
-  const std::string text = pdfText(saved);
+  const std::string text = pdfTextWithoutDate(saved);
   EXPECT_NE(text.find("mq741_run.csv"), std::string::npos);
   EXPECT_NE(text.find(twoDecimals(value(MP::TTPChanA))), std::string::npos) << text;
   EXPECT_NE(text.find(twoDecimals(value(MP::TTPChanB))), std::string::npos);
@@ -93,7 +90,7 @@ TEST_F(ReportActionsTest, SaveReportWritesThePdfAndPrintDrawsTheSamePages) {
   const auto content = report::reportOfLoadedRun();
   ASSERT_TRUE(content.has_value());
   report::printReport(*content, printer);
-  EXPECT_EQ(pdfText(dir / "printed.pdf"), text);
+  EXPECT_EQ(pdfTextWithoutDate(dir / "printed.pdf"), text);
 }
 
 TEST_F(ReportActionsTest, WithoutARunNothingIsAskedAndAFailedWriteSaysWhy) {

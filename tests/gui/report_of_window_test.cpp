@@ -3,13 +3,13 @@
 
 #include "analysis/result_formats.h"
 #include "app/panel_record.h"
-#include "child_process.h"
 #include "panel/colors.h"
 #include "panel/main_panel.h"
 #include "panel/qt/command_button.h"
 #include "panel/qt/graph_view.h"
 #include "panel/qt/menu_bar_view.h"
 #include "panel/toolkit.h"
+#include "pdf_text.h"
 #include "report/report_actions.h"
 #include "report/report_graphs.h"
 #include "session/data_store.h"
@@ -34,13 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace MP = panel::MainPanel;
-
-std::string pdfText(const fs::path& pdf) {
-  const ChildRun run = runHostChild("/usr/bin/pdftotext", std::chrono::seconds(60),
-                                    {"-layout", pdf.string(), "-"}, {});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.out;
-}
 
 std::string fixed(double value, int decimals) {
   char text[32];
