@@ -5,6 +5,8 @@
 #include "plate/plate_output.h"
 #include "plate/plate_summary.h"
 
+#include "synthetic_plate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,56 +18,12 @@ namespace {
 
 using namespace quelt;
 
-constexpr int kRows = 16;
-constexpr int kColumns = 24;
-constexpr int kWells = kRows * kColumns;
-constexpr int kStandardLevels = 8;
-constexpr int kReplicates = 3;
-
-std::string wellAt(int index) {
-  return std::string(1, static_cast<char>('A' + index / kColumns)) +
-         std::to_string(index % kColumns + 1);
-}
-
-// Sigmoid curves rising later well by well, a reading every 15 s.
-std::string plateTable(int readings) {
-  std::string text = "Time (s)";
-  for (int w = 0; w < kWells; ++w)
-    text += "," + wellAt(w);
-  text += "\n";
-  char number[32];
-  for (int r = 0; r < readings; ++r) {
-    std::snprintf(number, sizeof number, "%d", r * 15);
-    text += number;
-    for (int w = 0; w < kWells; ++w) {
-      const double rise = 0.3 * readings + 0.1 * (w % 40);
-      std::snprintf(number, sizeof number, ",%.5f", 1.0 + 4.0 / (1.0 + std::exp(rise - r)));
-      text += number;
-    }
-    text += "\n";
-  }
-  return text;
-}
-
-// Standards in triplicate over eight tenfold levels, NTCs, unknowns in triplicate.
-std::string layout() {
-  std::string text = "well,sample,type,quantity,target\n";
-  for (int w = 0; w < kWells; ++w) {
-    const int level = w / kReplicates;
-    if (level < kStandardLevels)
-      text += wellAt(w) + ",STD" + std::to_string(level) + ",std," +
-              std::to_string(static_cast<long long>(std::pow(10.0, level + 1))) + ",\n";
-    else if (w < kStandardLevels * kReplicates + 6)
-      text += wellAt(w) + ",NTC,ntc,,\n";
-    else
-      text += wellAt(w) + ",U" + std::to_string(w / kReplicates) + ",unkn,,\n";
-  }
-  return text;
-}
+using bench::kPlateWells;
+using bench::plateTable;
 
 void BM_ReadPlate(benchmark::State& state) {
   const std::string table = plateTable(static_cast<int>(state.range(0)));
-  const std::string rows = layout();
+  const std::string rows = bench::plateLayout();
   for (auto _ : state) {
     auto parsedTable = importing::parsePlateTable(table, "PLATE.csv");
     auto parsedLayout = importing::parseLayout(rows, "LAYOUT.csv");
@@ -82,7 +40,7 @@ BENCHMARK(BM_ReadPlate)->Arg(40)->Arg(300)->Unit(benchmark::kMillisecond);
 // lowest level partly detected, NTCs negative.
 std::vector<plate::WellResult> results() {
   std::vector<plate::WellResult> wells;
-  const std::string text = layout();
+  const std::string text = bench::plateLayout();
   auto rows = std::get<std::vector<importing::LayoutRow>>(importing::parseLayout(text, "L"));
   for (const importing::LayoutRow& row : rows) {
     plate::WellResult w;

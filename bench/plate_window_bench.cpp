@@ -18,6 +18,8 @@
 #include <QEventLoop>
 #include <QTabWidget>
 
+#include "synthetic_plate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,52 +32,8 @@ namespace {
 
 using namespace quelt;
 
-constexpr int kRows = 16;
-constexpr int kColumns = 24;
-constexpr int kWells = kRows * kColumns;
-constexpr int kStandardLevels = 8;
-constexpr int kReplicates = 3;
-
-std::string wellAt(int index) {
-  return std::string(1, static_cast<char>('A' + index / kColumns)) +
-         std::to_string(index % kColumns + 1);
-}
-
-// Sigmoid curves rising later level by level, a reading every 15 s.
-std::string plateTable(int readings) {
-  std::string text = "Time (s)";
-  for (int w = 0; w < kWells; ++w)
-    text += "," + wellAt(w);
-  text += "\n";
-  char number[32];
-  for (int r = 0; r < readings; ++r) {
-    std::snprintf(number, sizeof number, "%d", r * 15);
-    text += number;
-    for (int w = 0; w < kWells; ++w) {
-      const double rise = 0.3 * readings + 0.1 * (w % 40);
-      std::snprintf(number, sizeof number, ",%.5f", 1.0 + 4.0 / (1.0 + std::exp(rise - r)));
-      text += number;
-    }
-    text += "\n";
-  }
-  return text;
-}
-
-// Standards in triplicate over eight tenfold levels, NTCs, unknowns in triplicate.
-std::string layout() {
-  std::string text = "well,sample,type,quantity,target\n";
-  for (int w = 0; w < kWells; ++w) {
-    const int level = w / kReplicates;
-    if (level < kStandardLevels)
-      text += wellAt(w) + ",STD" + std::to_string(level) + ",std," +
-              std::to_string(static_cast<long long>(std::pow(10.0, level + 1))) + ",\n";
-    else if (w < kStandardLevels * kReplicates + 6)
-      text += wellAt(w) + ",NTC,ntc,,\n";
-    else
-      text += wellAt(w) + ",U" + std::to_string(w / kReplicates) + ",unkn,,\n";
-  }
-  return text;
-}
+using bench::kPlateWells;
+using bench::plateTable;
 
 class PlateWindow {
 public:
@@ -83,7 +41,7 @@ public:
       : folder(std::filesystem::temp_directory_path() / "quelt_plate_window_bench") {
     std::filesystem::create_directories(folder);
     files::writeWholeFile(folder / "plate.csv", plateTable(readings));
-    files::writeWholeFile(folder / "layout.csv", layout());
+    files::writeWholeFile(folder / "layout.csv", bench::plateLayout());
     app::startUp(std::make_shared<panel::ScriptedDialogs>());
     window = std::make_unique<panel::qt::MainWindow>(panel::mainpanel, panel::waitpanel);
     window->resize(1366, 700);
@@ -119,7 +77,7 @@ void BM_OpenPlateToMapDrawn(benchmark::State& state) {
     w.tab->grid().repaint();
     QApplication::processEvents();
   }
-  state.counters["wells"] = kWells;
+  state.counters["wells"] = kPlateWells;
 }
 // The CPU time is that of every thread: the wells' analysis runs on the worker threads.
 BENCHMARK(BM_OpenPlateToMapDrawn)
@@ -138,7 +96,7 @@ void BM_ClickWellToGraphsDrawn(benchmark::State& state) {
   std::size_t well = 0;
   for (auto _ : state) {
     w.tab->loadWell(well);
-    well = (well + 1) % kWells;
+    well = (well + 1) % kPlateWells;
     QApplication::processEvents();
   }
 }
